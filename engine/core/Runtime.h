@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace meadow {
+
+// An engine service that takes part in the frame (physics, tweens, input, rendering).
+class ISystem {
+public:
+    virtual ~ISystem() = default;
+    // Phase 1 of the frame.
+    virtual void PollInput() {}
+    // Phase 2, once per physics step, after every FixedUpdate of that step.
+    virtual void Simulate(float /*fixedDeltaTime*/) {}
+    // Phase 5, after routines and delayed calls.
+    virtual void AfterRoutines(float /*deltaTime*/) {}
+    // Phase 7, after the deferred destroys.
+    virtual void EndOfFrame() {}
+};
+
+// Runs the frame of design order over the loaded scenes:
+//   1 input, 2 physics steps (FixedUpdate, simulation, triggers), 3 Update,
+//   4 routines then delayed calls, 5 tweens, 6 LateUpdate, 7 deferred destroys, then drawing.
+// Exactly one runtime is current at a time (the app's, or a test's).
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime* Current();
+
+    // The scene that searches, creation and the save keys use; replaced by scene loads.
+    Scene* activeScene() const { return _active.get(); }
+    // Holds the objects that survive scene loads.
+    Scene* persistentScene() const { return _persistent.get(); }
+    // Makes a new empty active scene, unloading the previous active one.
+    Scene* NewActiveScene(const std::string& name, int buildIndex = -1);
+    // Replaces the active scene with an already built one.
+    void SetActiveScene(std::unique_ptr<Scene> scene);
+    std::vector<Scene*> loadedScenes() const;
+
+    // One whole frame of the given real length (clamped to Time::maximumDeltaTime).
+    void Frame(float realDeltaTime);
+    // Loss of focus reaches every component before anything else happens; closing is a loss first.
+    void SetFocus(bool hasFocus);
+    bool hasFocus() const { return _hasFocus; }
+
+    TimeState& time() { return _time; }
+    RoutineScheduler& routines() { return *_routines; }
+
+    template <class T>
+    T* GetSystem() const {
+        auto it = _systemIndex.find(std::type_index(typeid(T)));
+        return it == _systemIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    T* AddSystem(std::unique_ptr<T> system) {
+        T* raw = system.get();
+        _systemIndex[std::type_index(typeid(T))] = raw;
+        _systems.push_back(std::move(system));
+        return raw;
+    }
+    template <class T, class... A>
+    T* GetOrAddSystem(A&&... args) {
+        if (T* s = GetSystem<T>()) {
+            return s;
+        }
+        return AddSystem(std::make_unique<T>(std::forward<A>(args)...));
+    }
+
+    void RequestDestroy(GameObject* go);
+    void RequestDestroy(Component* component);
+    // Carries out the deferred destroys now (end of frame, scene unload, shutdown).
+    void FlushDestroys();
+
+    // Moves the root of the object, with its subtree, into the persistent scene.
+    void MoveToPersistent(GameObject* go);
+
+    // Internal: component lifecycle bookkeeping.
+    void QueueStart(Component* c);
+    void RunPendingStarts();
+
+private:
+    void RunPhase(std::vector<Component*>& list, uint8_t hook, void (Component::*fn)());
+    void Unload(std::unique_ptr<Scene>& scene);
+    void ForgetComponent(Component* c);
+
+    TimeState _time;
+    double _fixedAccumulator = 0.0;
+    bool _hasFocus = true;
+    std::unique_ptr<Scene> _persistent;
+    std::unique_ptr<Scene> _active;
+    std::unique_ptr<RoutineScheduler> _routines;
+    std::vector<std::unique_ptr<ISystem>> _systems;
+    std::unordered_map<std::type_index, ISystem*> _systemIndex;
+
+    std::vector<Component*> _pendingStart;
+    std::vector<Component*> _fixedUpdaters;
+    std::vector<Component*> _updaters;
+    std::vector<Component*> _lateUpdaters;
+    std::vector<GameObject*> _destroyObjects;
+    std::vector<Component*> _destroyComponents;
+    Runtime* _previous = nullptr;
+};
+
+// Scene-wide searches over the active and the persistent scene, depth first in scene order.
+// Derived classes and interfaces match.
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    Runtime* rt = Runtime::Current();
+    if (!rt) {
+        return nullptr;
+    }
+    for (Scene* scene : rt->loadedScenes()) {
+        for (GameObject* root : scene->rootObjects()) {
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) {
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    Runtime* rt = Runtime::Current();
+    if (!rt) {
+        return out;
+    }
+    for (Scene* scene : rt->loadedScenes()) {
+        for (GameObject* root : scene->rootObjects()) {
+            root->GetComponentsInChildren(out, includeInactive);
+        }
+    }
+    return out;
+}
+
+// Deferred to the end of the frame.
+void Destroy(GameObject* go);
+void Destroy(Component* component);
+// Moves a root object (or the root of the given object) into the persistent scene.
+void DontDestroyOnLoad(GameObject* go);
+
+} // namespace meadow
