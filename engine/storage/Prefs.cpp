@@ -1,0 +1,320 @@
+#include "engine/storage/Prefs.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace meadow {
+
+namespace {
+
+// Stored in the type column; the value column has no declared type, so SQLite keeps each value
+// exactly as bound.
+enum StoredType { STORED_INT = 0, STORED_FLOAT = 1, STORED_STRING = 2 };
+
+class Store {
+public:
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    std::string path;
+    std::map<std::string, PrefsValue, std::less<>> values;
+    bool open = false;
+
+    ~Store() { CloseDb(); }
+
+    void CloseDb() {
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(remove);
+        sqlite3_finalize(removeAll);
+        upsert = remove = removeAll = nullptr;
+        if (db != nullptr) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+    }
+
+    // Empty on success, else what went wrong.
+    std::string Exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) {
+            return {};
+        }
+        std::string error = message != nullptr ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        return error;
+    }
+
+    std::string Prepare(const char* sql, sqlite3_stmt** statement) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK) {
+            return sqlite3_errmsg(db);
+        }
+        return {};
+    }
+
+    std::string Setup(bool file) {
+        std::string error;
+        if (file) {
+            // Read what is there first, so a store that turns out read-only still shows it.
+            sqlite3_busy_timeout(db, 200);
+            error = LoadIfPresent();
+            if (error.empty() && sqlite3_db_readonly(db, "main") == 1) {
+                error = "read-only";
+            }
+            // WAL with synchronous=NORMAL: a commit is in the OS once sqlite3_step returns, so it
+            // survives a crash or kill of the process; only a power cut can lose the last commits
+            // (never the database). FULL would fsync on every set, which costs milliseconds on
+            // phone flash, a visible hitch for a game that saves while playing.
+            if (error.empty()) {
+                error = Exec("PRAGMA journal_mode=WAL");
+            }
+            if (error.empty()) {
+                error = Exec("PRAGMA synchronous=NORMAL");
+            }
+        }
+        if (error.empty()) {
+            error = Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                         "value) WITHOUT ROWID");
+        }
+        if (error.empty()) {
+            error = Prepare("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
+                            "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                            &upsert);
+        }
+        if (error.empty()) {
+            error = Prepare("DELETE FROM prefs WHERE key = ?1", &remove);
+        }
+        if (error.empty()) {
+            error = Prepare("DELETE FROM prefs", &removeAll);
+        }
+        return error;
+    }
+
+    std::string LoadIfPresent() {
+        sqlite3_stmt* query = nullptr;
+        std::string error = Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &query);
+        if (!error.empty()) {
+            return error;
+        }
+        int rc = sqlite3_step(query);
+        sqlite3_finalize(query);
+        if (rc == SQLITE_ROW) {
+            return Load();
+        }
+        return rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+    }
+
+    std::string Load() {
+        sqlite3_stmt* select = nullptr;
+        std::string error = Prepare("SELECT key, type, value FROM prefs", &select);
+        if (!error.empty()) {
+            return error;
+        }
+        int rc;
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            auto text = [&](int column) {
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(select, column));
+                return std::string(bytes != nullptr ? bytes : "", sqlite3_column_bytes(select, column));
+            };
+            std::string key = text(0);
+            switch (sqlite3_column_int(select, 1)) {
+            case STORED_INT: {
+                sqlite3_int64 v = sqlite3_column_int64(select, 2);
+                values[key] = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+                break;
+            }
+            case STORED_FLOAT:
+                // SQLite stores NaN as NULL.
+                values[key] = sqlite3_column_type(select, 2) == SQLITE_NULL
+                                  ? NAN
+                                  : static_cast<float>(sqlite3_column_double(select, 2));
+                break;
+            case STORED_STRING:
+                values[key] = text(2);
+                break;
+            default:
+                Log::Warning("Prefs: skipping key '" + key + "' of unknown type");
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            error = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(select);
+        return error;
+    }
+
+    void OpenMemory() {
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK || !Setup(false).empty()) {
+            // Only the mirror is left; the store still answers, it just keeps nothing.
+            CloseDb();
+        }
+    }
+
+    bool OpenFile(const std::string& file) {
+        values.clear();
+        std::string error;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+        } else {
+            error = Setup(true);
+        }
+        open = true;
+        if (error.empty()) {
+            path = file;
+            return true;
+        }
+        Log::Warning("Prefs: cannot use '" + file + "' (" + error + "); preferences are kept in memory only");
+        CloseDb();
+        OpenMemory();
+        for (const auto& [key, value] : values) {
+            Write(key, value);
+        }
+        return false;
+    }
+
+    void Ensure() {
+        if (!open) {
+            OpenMemory();
+            open = true;
+        }
+    }
+
+    void Run(sqlite3_stmt* statement, const std::string& key) {
+        if (statement == nullptr) {
+            return;
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE) {
+            Log::Warning("Prefs: could not write '" + key + "' to '" + path + "': " + sqlite3_errmsg(db));
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+
+    void Write(const std::string& key, const PrefsValue& value) {
+        if (upsert == nullptr) {
+            return;
+        }
+        // Bound, never spliced into SQL; the strings outlive the step, so no copy is needed.
+        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 2, static_cast<int>(value.index()));
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(upsert, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_double(upsert, 3, *f);
+        } else {
+            const auto& s = std::get<std::string>(value);
+            sqlite3_bind_text(upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        Run(upsert, key);
+    }
+
+    void Set(const std::string& key, PrefsValue value) {
+        Ensure();
+        Write(key, value);
+        values.insert_or_assign(key, std::move(value));
+    }
+
+    const PrefsValue* Find(const std::string& key) {
+        Ensure();
+        auto it = values.find(key);
+        return it != values.end() ? &it->second : nullptr;
+    }
+};
+
+static_assert(std::variant_size_v<PrefsValue> == 3 && std::is_same_v<std::variant_alternative_t<STORED_INT, PrefsValue>, int> &&
+              std::is_same_v<std::variant_alternative_t<STORED_FLOAT, PrefsValue>, float> &&
+              std::is_same_v<std::variant_alternative_t<STORED_STRING, PrefsValue>, std::string>);
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+} // namespace
+
+bool Prefs::Open(const std::string& path) {
+    Close();
+    return TheStore().OpenFile(path);
+}
+
+void Prefs::OpenInMemory() {
+    Close();
+    TheStore().Ensure();
+}
+
+void Prefs::Close() {
+    Store& s = TheStore();
+    s.CloseDb();
+    s.values.clear();
+    s.path.clear();
+    s.open = false;
+}
+
+const std::string& Prefs::Path() { return TheStore().path; }
+
+bool Prefs::HasKey(const std::string& key) { return TheStore().Find(key) != nullptr; }
+
+int Prefs::GetInt(const std::string& key, int defaultValue) {
+    const PrefsValue* value = TheStore().Find(key);
+    const int* i = value != nullptr ? std::get_if<int>(value) : nullptr;
+    return i != nullptr ? *i : defaultValue;
+}
+
+float Prefs::GetFloat(const std::string& key, float defaultValue) {
+    const PrefsValue* value = TheStore().Find(key);
+    if (value == nullptr) {
+        return defaultValue;
+    }
+    if (const float* f = std::get_if<float>(value)) {
+        return *f;
+    }
+    if (const int* i = std::get_if<int>(value)) {
+        return static_cast<float>(*i);
+    }
+    return defaultValue;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& defaultValue) {
+    const PrefsValue* value = TheStore().Find(key);
+    const std::string* s = value != nullptr ? std::get_if<std::string>(value) : nullptr;
+    return s != nullptr ? *s : defaultValue;
+}
+
+void Prefs::SetInt(const std::string& key, int value) { TheStore().Set(key, value); }
+void Prefs::SetFloat(const std::string& key, float value) { TheStore().Set(key, value); }
+void Prefs::SetString(const std::string& key, const std::string& value) { TheStore().Set(key, value); }
+
+void Prefs::DeleteKey(const std::string& key) {
+    Store& s = TheStore();
+    s.Ensure();
+    if (s.values.erase(key) > 0 && s.remove != nullptr) {
+        sqlite3_bind_text(s.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        s.Run(s.remove, key);
+    }
+}
+
+void Prefs::DeleteAll() {
+    Store& s = TheStore();
+    s.Ensure();
+    s.values.clear();
+    s.Run(s.removeAll, "*");
+}
+
+std::vector<PrefsEntry> Prefs::Keys() {
+    Store& s = TheStore();
+    s.Ensure();
+    std::vector<PrefsEntry> entries;
+    entries.reserve(s.values.size());
+    for (const auto& [key, value] : s.values) {
+        entries.push_back({key, value});
+    }
+    return entries;
+}
+
+} // namespace meadow
