@@ -201,6 +201,9 @@ void Runtime::RequestDestroy(GameObject* go) {
     CollectSubtree(go, subtree);
     for (GameObject* o : subtree) {
         o->_destroyRequested = true;
+        for (auto& c : o->_components) {
+            c->_destroyRequested = true;
+        }
     }
     _destroyObjects.push_back(go);
 }
