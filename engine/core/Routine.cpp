@@ -115,10 +115,15 @@ bool Nested::await_suspend(Routine::Handle h) {
     Runtime* rt = Runtime::Current();
     if (!parent || !rt || parent->stopRequested) {
         // A routine being stopped waits here until its stop is carried out.
+        if (handle) {
+            handle.destroy();
+            handle = nullptr;
+        }
         h.promise().wait = WaitKind::Nested;
         return true;
     }
-    auto child = rt->routines().Start(parent->host, std::move(routine), parent);
+    auto child = rt->routines().Start(parent->host, Routine(handle), parent);
+    handle = nullptr;
     if (!child || child->finished) {
         return parent->stopRequested; // the child ended at once: go on, unless we were stopped meanwhile
     }

@@ -114,9 +114,11 @@ struct WaitWhile {
     void await_resume() const noexcept {}
 };
 
-// Starts another routine on the same host and waits for it to end.
+// Starts another routine on the same host and waits for it to end. Holds only the raw frame
+// handle: g++ 12 mishandles non-trivial temporaries that live across a suspension.
 struct Nested {
-    Routine routine;
+    explicit Nested(Routine routine) : handle(routine.Release()) {}
+    Routine::Handle handle;
     bool await_ready() const noexcept { return false; }
     bool await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}

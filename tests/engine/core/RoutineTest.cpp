@@ -199,12 +199,14 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheHostStopsItsRoutines) {
     Frames(2);
     EXPECT_EQ(probe.frames, 1); // reactivation does not bring it back
 
+    // A destroyed host keeps running to the end of the frame, then its routines are gone.
     auto* h2 = MakeHost();
-    auto handle2 = h2->StartRoutine(h2->Outer());
+    probe.frames = 0;
+    auto handle2 = h2->StartRoutine(h2->Frames(100));
     Destroy(h2->gameObject());
-    Frames(1);
+    Frames(3);
     EXPECT_FALSE(handle2.IsRunning());
-    EXPECT_EQ(std::count(probe.steps.begin(), probe.steps.end(), "outer end"), 0);
+    EXPECT_EQ(probe.frames, 1);
 }
 
 TEST_F(RoutineTest, DisablingTheBehaviourAloneKeepsItsRoutines) {
