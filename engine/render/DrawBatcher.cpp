@@ -1,0 +1,60 @@
+#include "engine/render/DrawBatcher.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+#include <algorithm>
+
+namespace meadow {
+
+namespace {
+
+bool IsTransparent(const Material* material, const Color& color) {
+    return color.a < 0.999f || material->transparent();
+}
+
+uint64_t SortKey(const Material* material, const Mesh* mesh, bool transparent) {
+    return (static_cast<uint64_t>(transparent) << 63) | (static_cast<uint64_t>(material->shader()) << 56) |
+           (static_cast<uint64_t>(material->sortId() & 0xFFFFFFu) << 32) | mesh->sortId();
+}
+
+} // namespace
+
+void DrawBatcher::Clear() {
+    _items.clear();
+    _batches.clear();
+    _instances.clear();
+}
+
+void DrawBatcher::Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color) {
+    if (!mesh || !material) {
+        return;
+    }
+    _items.push_back({mesh, material, {model, color * material->color()}});
+}
+
+void DrawBatcher::Build() {
+    _order.clear();
+    _order.reserve(_items.size());
+    for (uint32_t i = 0; i < _items.size(); ++i) {
+        const Item& item = _items[i];
+        _order.emplace_back(SortKey(item.material, item.mesh, IsTransparent(item.material, item.data.color)), i);
+    }
+    std::sort(_order.begin(), _order.end());
+
+    _batches.clear();
+    _instances.clear();
+    _instances.reserve(_items.size());
+    for (size_t k = 0; k < _order.size(); ++k) {
+        const Item& item = _items[_order[k].second];
+        if (k == 0 || _order[k].first != _order[k - 1].first) {
+            bool transparent = (_order[k].first >> 63) != 0;
+            _batches.push_back({item.material->shader(), transparent, item.material, item.mesh,
+                                static_cast<uint32_t>(_instances.size()), 0});
+        }
+        _instances.push_back(item.data);
+        ++_batches.back().count;
+    }
+}
+
+} // namespace meadow

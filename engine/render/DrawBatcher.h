@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/render/ShaderKind.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace meadow {
+
+class Material;
+class Mesh;
+
+// Per-instance data as the GPU reads it: model matrix columns, then the colour.
+struct InstanceData {
+    Matrix4 model;
+    Color color;
+};
+
+// A run of instances sharing shader, material and mesh: one instanced draw.
+struct DrawBatch {
+    ShaderKind shader;
+    bool transparent;
+    const Material* material;
+    const Mesh* mesh;
+    uint32_t first;
+    uint32_t count;
+};
+
+// Collects the frame's visible renderers and groups them by (shader, material, mesh), opaque
+// surfaces before transparent ones, so that each group is drawn with one instanced call.
+class DrawBatcher {
+public:
+    void Clear();
+    void Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color);
+    // Sorts what was added; batches() and instances() are valid until the next Clear or Add.
+    void Build();
+
+    size_t itemCount() const { return _items.size(); }
+    const std::vector<DrawBatch>& batches() const { return _batches; }
+    const std::vector<InstanceData>& instances() const { return _instances; }
+
+private:
+    struct Item {
+        const Mesh* mesh;
+        const Material* material;
+        InstanceData data;
+    };
+    std::vector<Item> _items;
+    std::vector<std::pair<uint64_t, uint32_t>> _order;
+    std::vector<DrawBatch> _batches;
+    std::vector<InstanceData> _instances;
+};
+
+} // namespace meadow

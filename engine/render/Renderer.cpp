@@ -1,0 +1,353 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShaderSources.h"
+
+#include <GL/glew.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstddef>
+#include <cstring>
+
+namespace meadow {
+
+namespace {
+
+constexpr GLuint ATTR_POSITION = 0;
+constexpr GLuint ATTR_NORMAL = 1;
+constexpr GLuint ATTR_UV = 2;
+constexpr GLuint ATTR_MODEL = 3; // four columns: 3..6
+constexpr GLuint ATTR_COLOR = 7;
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+} // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() { Shutdown(); }
+
+bool Renderer::Init() {
+    if (_initialized) {
+        return true;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < _surface.size(); ++i) {
+        auto kind = static_cast<ShaderKind>(i);
+        _surface[i] = std::make_unique<Shader>();
+        ok = _surface[i]->Build(ShaderKindName(kind), ShaderSources::SurfaceVertex(kind),
+                                ShaderSources::SurfaceFragment(kind)) &&
+             ok;
+    }
+    _shadow = std::make_unique<Shader>();
+    ok = _shadow->Build("shadow", ShaderSources::ShadowVertex(), ShaderSources::ShadowFragment()) && ok;
+    _particle = std::make_unique<Shader>();
+    ok = _particle->Build("particle", ShaderSources::ParticleVertex(), ShaderSources::ParticleFragment()) && ok;
+    if (!ok) {
+        Shutdown();
+        return false;
+    }
+    glGenBuffers(1, &_instanceBuffer);
+    _initialized = true;
+    return true;
+}
+
+void Renderer::Shutdown() {
+    if (!_initialized && !_instanceBuffer && _meshes.empty()) {
+        return;
+    }
+    for (auto& [mesh, gpu] : _meshes) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ibo);
+    }
+    _meshes.clear();
+    if (_instanceBuffer) {
+        glDeleteBuffers(1, &_instanceBuffer);
+        _instanceBuffer = 0;
+        _instanceCapacity = 0;
+    }
+    for (auto& s : _surface) {
+        s.reset();
+    }
+    _shadow.reset();
+    _particle.reset();
+    _initialized = false;
+}
+
+void Renderer::SetViewport(int width, int height) {
+    _width = std::max(width, 1);
+    _height = std::max(height, 1);
+}
+
+void Renderer::BeginFrame(const ViewProjection& view, float time) {
+    _view = view;
+    _time = time;
+    _batcher.Clear();
+    _shadows.clear();
+    _particles.clear();
+    _stats = {};
+}
+
+void Renderer::Submit(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color) {
+    if (!mesh || !material) {
+        return;
+    }
+    ++_stats.submitted;
+    Vector3 center = Vector3(model * Vector4(mesh->bounds().center(), 1.f));
+    float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                            glm::length(Vector3(model[2]))});
+    if (!_view.SphereVisible(center, mesh->boundingRadius() * scale)) {
+        return;
+    }
+    _batcher.Add(mesh, material, model, color);
+}
+
+void Renderer::SubmitBlobShadow(const Vector3& groundPoint, float radius, float opacity) {
+    if (radius <= 0.f || opacity <= 0.f || !_view.SphereVisible(groundPoint, radius)) {
+        return;
+    }
+    // The unit quad faces -Z; a quarter turn about X lays it on the ground facing up.
+    Matrix4 m = glm::translate(Matrix4(1.f), groundPoint + Vector3(0.f, lighting.shadowLift, 0.f));
+    m = glm::rotate(m, glm::radians(90.f), Vec3::right);
+    m = glm::scale(m, Vector3(radius * 2.f));
+    _shadows.push_back({m, Color(0.f, 0.f, 0.f, opacity)});
+}
+
+void Renderer::SubmitParticle(const Vector3& position, float size, const Color& color) {
+    if (size <= 0.f || color.a <= 0.f || !_view.SphereVisible(position, size)) {
+        return;
+    }
+    Matrix4 m(0.f);
+    m[0].x = size;
+    m[3] = Vector4(position, 1.f);
+    _particles.push_back({m, color});
+}
+
+Renderer::GpuMesh& Renderer::Upload(const Mesh* mesh) {
+    GpuMesh& gpu = _meshes[mesh];
+    if (gpu.vao && gpu.version == mesh->version()) {
+        return gpu;
+    }
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ibo);
+    }
+    const MeshData& data = mesh->data();
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(Vertex), data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(ATTR_POSITION);
+    glVertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(ATTR_NORMAL);
+    glVertexAttribPointer(ATTR_NORMAL, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(ATTR_UV);
+    glVertexAttribPointer(ATTR_UV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(ATTR_MODEL + i);
+        glVertexAttribDivisor(ATTR_MODEL + i, 1);
+    }
+    glEnableVertexAttribArray(ATTR_COLOR);
+    glVertexAttribDivisor(ATTR_COLOR, 1);
+    gpu.indexCount = static_cast<int>(data.indices.size());
+    gpu.version = mesh->version();
+    return gpu;
+}
+
+// GL 3.3 has no base instance, so each batch points the instance attributes at its own slice.
+void Renderer::BindInstances(size_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    size_t base = firstInstance * sizeof(InstanceData);
+    for (GLuint i = 0; i < 4; ++i) {
+        glVertexAttribPointer(ATTR_MODEL + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              Offset(base + offsetof(InstanceData, model) + i * sizeof(Vector4)));
+    }
+    glVertexAttribPointer(ATTR_COLOR, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          Offset(base + offsetof(InstanceData, color)));
+}
+
+void Renderer::SetFrameUniforms(Shader& shader) {
+    shader.Use();
+    shader.SetMatrix4("u_viewProj", _view.viewProjection());
+    shader.SetVector3("u_cameraPos", _view.position());
+    shader.SetFloat("u_time", _time);
+    shader.SetVector3("u_lightDir", -Normalized(lighting.sunDirection));
+    shader.SetVector3("u_lightColor", Vector3(lighting.sunColor));
+    shader.SetVector3("u_skyColor", Vector3(lighting.skyAmbient));
+    shader.SetVector3("u_groundColor", Vector3(lighting.groundAmbient));
+    shader.SetVector3("u_fogColor", Vector3(lighting.skyColor));
+    shader.SetVector2("u_fogRange", Vector2(lighting.fogStart, lighting.fogEnd));
+}
+
+void Renderer::SetMaterialUniforms(Shader& shader, const Material& material, const Mesh& mesh) {
+    switch (material.shader()) {
+    case ShaderKind::Crop: {
+        shader.SetFloat("u_growth", material.GetFloat("_GrowthPercent"));
+        shader.SetVector2("u_meshRangeY", Vector2(mesh.bounds().min.y, mesh.bounds().max.y));
+        shader.SetVector4("u_push0", Vector4(Vector3(material.GetVector("_PlayerPosition")),
+                                             material.GetFloat("_PushForce")));
+        float dogForce = material.HasProperty("_DogPosition") ? material.GetFloat("_DogPushForce") : 0.f;
+        shader.SetVector4("u_push1", Vector4(Vector3(material.GetVector("_DogPosition")), dogForce));
+        shader.SetFloat("u_pushRadius", material.GetFloat("_PushRadius"));
+        break;
+    }
+    case ShaderKind::Belt:
+        shader.SetVector2("u_offset", material.GetTextureOffset("_BaseMap"));
+        shader.SetVector3("u_stripeColor", Vector3(material.GetColor("_StripeColor")));
+        shader.SetFloat("u_stripesPerUnit", material.GetFloat("_StripesPerUnit"));
+        break;
+    default:
+        break;
+    }
+}
+
+void Renderer::DrawBatches(bool transparent) {
+    int current = -1;
+    for (const DrawBatch& batch : _batcher.batches()) {
+        if (batch.transparent != transparent) {
+            continue;
+        }
+        Shader& shader = *_surface[static_cast<size_t>(batch.shader)];
+        if (static_cast<int>(batch.shader) != current) {
+            current = static_cast<int>(batch.shader);
+            SetFrameUniforms(shader);
+        }
+        SetMaterialUniforms(shader, *batch.material, *batch.mesh);
+        GpuMesh& gpu = Upload(batch.mesh);
+        glBindVertexArray(gpu.vao);
+        BindInstances(batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.count));
+        ++_stats.batches;
+    }
+}
+
+void Renderer::EndFrame() {
+    if (!_initialized) {
+        return;
+    }
+    _batcher.Build();
+    _stats.visible = _batcher.instances().size();
+    _stats.shadows = _shadows.size();
+    _stats.particles = _particles.size();
+
+    _upload.clear();
+    _upload.reserve(_batcher.instances().size() + _shadows.size() + _particles.size());
+    _upload.insert(_upload.end(), _batcher.instances().begin(), _batcher.instances().end());
+    size_t shadowFirst = _upload.size();
+    _upload.insert(_upload.end(), _shadows.begin(), _shadows.end());
+    size_t particleFirst = _upload.size();
+    _upload.insert(_upload.end(), _particles.begin(), _particles.end());
+
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    size_t bytes = _upload.size() * sizeof(InstanceData);
+    if (bytes > _instanceCapacity) {
+        _instanceCapacity = std::max(bytes, _instanceCapacity * 2);
+    }
+    // Orphaning the old storage lets the driver keep drawing last frame's data while we write.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
+    if (bytes) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _upload.data());
+    }
+
+    glViewport(0, 0, _width, _height);
+    glClearColor(lighting.skyColor.r, lighting.skyColor.g, lighting.skyColor.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind outward counter-clockwise in world space; the Z mirror of the view matrix
+    // (ViewProjection::View) makes them clockwise on screen.
+    glFrontFace(GL_CW);
+    DrawBatches(false);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    const Mesh* quad = Mesh::Find("Quad");
+    if (!_shadows.empty()) {
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.f, -1.f);
+        SetFrameUniforms(*_shadow);
+        _shadow->SetVector3("u_shadowColor", Vector3(lighting.shadowColor));
+        GpuMesh& gpu = Upload(quad);
+        glBindVertexArray(gpu.vao);
+        BindInstances(shadowFirst);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(_shadows.size()));
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glEnable(GL_CULL_FACE);
+    }
+
+    DrawBatches(true);
+
+    if (!_particles.empty()) {
+        glDisable(GL_CULL_FACE);
+        SetFrameUniforms(*_particle);
+        // Camera axes in world space, from the (mirrored) view matrix's rows.
+        Matrix4 v = _view.view();
+        _particle->SetVector3("u_cameraRight", Vector3(v[0][0], v[1][0], v[2][0]));
+        _particle->SetVector3("u_cameraUp", Vector3(v[0][1], v[1][1], v[2][1]));
+        GpuMesh& gpu = Upload(quad);
+        glBindVertexArray(gpu.vao);
+        BindInstances(particleFirst);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(_particles.size()));
+        glEnable(GL_CULL_FACE);
+    }
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+    if (!_initialized) {
+        return false;
+    }
+    width = _width;
+    height = _height;
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL rows run from the bottom up.
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row], row);
+    }
+    // The window's alpha channel holds whatever blending left there; a picture is opaque.
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        Log::Error("Screenshot: cannot read the frame");
+        return false;
+    }
+    return PngWriter::Write(path, w, h, rgba);
+}
+
+} // namespace meadow

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/render/DrawBatcher.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/render/ViewProjection.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace meadow {
+
+class Mesh;
+class Shader;
+class Material;
+
+struct RenderStats {
+    size_t submitted = 0; // renderers offered this frame
+    size_t visible = 0;   // left after culling
+    size_t batches = 0;   // instanced draws of surfaces
+    size_t shadows = 0;
+    size_t particles = 0;
+};
+
+// Draws the 3D frame with OpenGL 3.3: surfaces in instanced batches, blob shadows and particle
+// billboards. Needs a current GL context from Init to Shutdown. A frame is BeginFrame, any number
+// of submissions (or SubmitScene for the components of the loaded scenes), then EndFrame.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the programs; false (and a log line) when the GL context cannot run them.
+    bool Init();
+    void Shutdown();
+    bool initialized() const { return _initialized; }
+
+    SceneLighting lighting;
+
+    // Drawable size in pixels.
+    void SetViewport(int width, int height);
+    int width() const { return _width; }
+    int height() const { return _height; }
+
+    void BeginFrame(const ViewProjection& view, float time);
+    // Culled against the view; the colour tints the material's colour.
+    void Submit(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color);
+    void SubmitBlobShadow(const Vector3& groundPoint, float radius, float opacity);
+    void SubmitParticle(const Vector3& position, float size, const Color& color);
+    // Every visible MeshRenderer, BlobShadow and ParticleEffect of the loaded scenes.
+    void SubmitScene();
+    void EndFrame();
+
+    const RenderStats& stats() const { return _stats; }
+    const ViewProjection& view() const { return _view; }
+
+    // The drawn frame (read before the buffers are swapped), RGBA rows from the top.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    bool SaveScreenshot(const std::string& path) const;
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0;
+        unsigned vbo = 0;
+        unsigned ibo = 0;
+        int indexCount = 0;
+        uint32_t version = 0;
+    };
+
+    GpuMesh& Upload(const Mesh* mesh);
+    void BindInstances(size_t firstInstance);
+    void SetFrameUniforms(Shader& shader);
+    void SetMaterialUniforms(Shader& shader, const Material& material, const Mesh& mesh);
+    void DrawBatches(bool transparent);
+
+    bool _initialized = false;
+    int _width = 1;
+    int _height = 1;
+    float _time = 0.f;
+    ViewProjection _view;
+    DrawBatcher _batcher;
+    std::vector<InstanceData> _shadows;
+    std::vector<InstanceData> _particles;
+    std::vector<InstanceData> _upload;
+    RenderStats _stats;
+
+    std::array<std::unique_ptr<Shader>, 5> _surface;
+    std::unique_ptr<Shader> _shadow;
+    std::unique_ptr<Shader> _particle;
+    std::unordered_map<const Mesh*, GpuMesh> _meshes;
+    unsigned _instanceBuffer = 0;
+    size_t _instanceCapacity = 0;
+};
+
+} // namespace meadow

@@ -1,0 +1,263 @@
+#include "engine/render/ShaderSources.h"
+
+namespace meadow {
+
+namespace {
+
+// Per-vertex mesh data at 0..2, per-instance model matrix at 3..6 and colour at 7.
+const char* const INPUTS = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in mat4 a_model;
+layout(location = 7) in vec4 a_color;
+uniform mat4 u_viewProj;
+uniform vec3 u_cameraPos;
+uniform float u_time;
+)";
+
+// Normal matrix from cross products of the model's axes (the cofactor matrix): exact under
+// non-uniform scale and much cheaper than an inverse per vertex.
+const char* const NORMAL = R"(
+vec3 worldNormal(mat4 model, vec3 n) {
+    vec3 x = model[0].xyz;
+    vec3 y = model[1].xyz;
+    vec3 z = model[2].xyz;
+    vec3 r = cross(y, z) * n.x + cross(z, x) * n.y + cross(x, y) * n.z;
+    return dot(x, cross(y, z)) < 0.0 ? -r : r;
+}
+)";
+
+const char* const VARYINGS_OUT = R"(
+out vec3 v_world;
+out vec3 v_normal;
+out vec4 v_color;
+out vec2 v_uv;
+out vec3 v_local;
+out float v_height;
+)";
+
+const char* const VARYINGS_IN = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec4 v_color;
+in vec2 v_uv;
+in vec3 v_local;
+in float v_height;
+out vec4 o_color;
+)";
+
+const char* const LIGHTING = R"(
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_skyColor;
+uniform vec3 u_groundColor;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;
+
+// Hemisphere ambient plus a wrapped sun: soft, bright shading without dark sides.
+vec3 shade(vec3 albedo, vec3 n) {
+    float ndl = dot(n, u_lightDir);
+    float sun = clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
+    vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
+    return albedo * (ambient + u_lightColor * sun);
+}
+
+vec3 fog(vec3 color) {
+    float d = distance(v_world, u_cameraPos);
+    float f = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
+    return mix(color, u_fogColor, f);
+}
+)";
+
+const char* const SURFACE_MAIN_BEGIN = R"(
+void main() {
+    vec3 local = a_position;
+    vec4 world = a_model * vec4(local, 1.0);
+    v_height = 0.0;
+)";
+
+// Growth scales the shape along its own y from its lowest point; the push bends the upper part
+// of each plant away from up to two pushers, strongest near them and at the tips.
+const char* const CROP_VERTEX = R"(
+uniform float u_growth;
+uniform vec2 u_meshRangeY;
+uniform vec4 u_push0;
+uniform vec4 u_push1;
+uniform float u_pushRadius;
+
+vec2 pushOffset(vec4 pusher, vec3 world) {
+    vec2 d = world.xz - pusher.xz;
+    float dist = length(d);
+    float falloff = 1.0 - smoothstep(0.0, u_pushRadius, dist);
+    vec2 dir = dist > 0.0001 ? d / dist : vec2(0.0);
+    return dir * clamp(pusher.w * 0.015, 0.0, 0.9) * falloff;
+}
+)";
+
+const char* const CROP_MAIN = R"(
+    float span = max(u_meshRangeY.y - u_meshRangeY.x, 0.0001);
+    float t = clamp((a_position.y - u_meshRangeY.x) / span, 0.0, 1.0);
+    local.y = u_meshRangeY.x + (a_position.y - u_meshRangeY.x) * u_growth;
+    world = a_model * vec4(local, 1.0);
+    float plantHeight = span * length(a_model[1].xyz) * u_growth;
+    vec2 bend = (pushOffset(u_push0, world.xyz) + pushOffset(u_push1, world.xyz)) * t * plantHeight;
+    world.xz += bend;
+    world.y -= length(bend) * 0.35 * t;
+    v_height = t;
+)";
+
+const char* const SURFACE_MAIN_END = R"(
+    v_world = world.xyz;
+    v_normal = worldNormal(a_model, a_normal);
+    v_color = a_color;
+    v_uv = a_uv;
+    v_local = a_position * vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz));
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const LIT_FRAGMENT = R"(
+void main() {
+    vec3 n = normalize(v_normal);
+    o_color = vec4(fog(shade(v_color.rgb, n)), v_color.a);
+}
+)";
+
+const char* const CROP_FRAGMENT = R"(
+void main() {
+    vec3 n = normalize(v_normal);
+    vec3 albedo = v_color.rgb * mix(0.72, 1.12, v_height);
+    o_color = vec4(fog(shade(albedo, n)), v_color.a);
+}
+)";
+
+// Stripes across the belt's local Z, measured in world units so that they keep their width on a
+// stretched belt; the texture offset scrolls them.
+const char* const BELT_FRAGMENT = R"(
+uniform vec2 u_offset;
+uniform vec3 u_stripeColor;
+uniform float u_stripesPerUnit;
+void main() {
+    vec3 n = normalize(v_normal);
+    float s = fract(v_local.z * u_stripesPerUnit - u_offset.y);
+    float stripe = smoothstep(0.42, 0.5, s) - smoothstep(0.92, 1.0, s);
+    vec3 albedo = mix(v_color.rgb, u_stripeColor, stripe * step(0.5, n.y));
+    o_color = vec4(fog(shade(albedo, n)), v_color.a);
+}
+)";
+
+const char* const UNLIT_FRAGMENT = R"(
+void main() {
+    o_color = vec4(fog(v_color.rgb), v_color.a);
+}
+)";
+
+const char* const WATER_FRAGMENT = R"(
+void main() {
+    vec3 n = normalize(v_normal);
+    float w = sin(v_world.x * 1.7 + u_time * 1.3) * sin(v_world.z * 1.3 - u_time * 1.1);
+    float w2 = sin((v_world.x + v_world.z) * 0.9 - u_time * 0.8);
+    float glint = smoothstep(0.55, 0.95, w * 0.7 + w2 * 0.3);
+    vec3 albedo = mix(v_color.rgb, vec3(1.0), glint * 0.35);
+    o_color = vec4(fog(shade(albedo, n)), v_color.a);
+}
+)";
+
+} // namespace
+
+std::string ShaderSources::SurfaceVertex(ShaderKind kind) {
+    std::string s = std::string(INPUTS) + NORMAL + VARYINGS_OUT;
+    if (kind == ShaderKind::Crop) {
+        s += CROP_VERTEX;
+    }
+    s += SURFACE_MAIN_BEGIN;
+    if (kind == ShaderKind::Crop) {
+        s += CROP_MAIN;
+    }
+    s += SURFACE_MAIN_END;
+    return s;
+}
+
+std::string ShaderSources::SurfaceFragment(ShaderKind kind) {
+    std::string s = std::string("uniform vec3 u_cameraPos;\nuniform float u_time;\n") + VARYINGS_IN + LIGHTING;
+    switch (kind) {
+    case ShaderKind::Crop:
+        return s + CROP_FRAGMENT;
+    case ShaderKind::Belt:
+        return s + BELT_FRAGMENT;
+    case ShaderKind::Unlit:
+        return s + UNLIT_FRAGMENT;
+    case ShaderKind::Water:
+        return s + WATER_FRAGMENT;
+    default:
+        return s + LIT_FRAGMENT;
+    }
+}
+
+// Blob shadows: flat quads on the ground with a soft round falloff.
+std::string ShaderSources::ShadowVertex() {
+    return std::string(INPUTS) + R"(
+out vec2 v_uv;
+out float v_alpha;
+void main() {
+    v_uv = a_uv * 2.0 - 1.0;
+    v_alpha = a_color.a;
+    gl_Position = u_viewProj * (a_model * vec4(a_position, 1.0));
+}
+)";
+}
+
+std::string ShaderSources::ShadowFragment() {
+    return R"(
+in vec2 v_uv;
+in float v_alpha;
+uniform vec3 u_shadowColor;
+out vec4 o_color;
+void main() {
+    float r = length(v_uv);
+    float a = (1.0 - smoothstep(0.35, 1.0, r)) * v_alpha;
+    o_color = vec4(u_shadowColor, a);
+}
+)";
+}
+
+// Particles: camera-facing quads. The instance's translation is the centre and its first
+// column's x the size.
+std::string ShaderSources::ParticleVertex() {
+    return std::string(INPUTS) + R"(
+uniform vec3 u_cameraRight;
+uniform vec3 u_cameraUp;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+void main() {
+    float size = a_model[0].x;
+    vec3 center = a_model[3].xyz;
+    vec3 world = center + (u_cameraRight * a_position.x + u_cameraUp * a_position.y) * size;
+    v_uv = a_uv * 2.0 - 1.0;
+    v_color = a_color;
+    v_world = world;
+    gl_Position = u_viewProj * vec4(world, 1.0);
+}
+)";
+}
+
+std::string ShaderSources::ParticleFragment() {
+    return R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_world;
+out vec4 o_color;
+void main() {
+    float r = length(v_uv);
+    float a = (1.0 - smoothstep(0.55, 1.0, r)) * v_color.a;
+    if (a <= 0.003) {
+        discard;
+    }
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+}
+
+} // namespace meadow
