@@ -1,0 +1,116 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace meadow::app {
+
+namespace {
+bool ParseFloat(const std::string& text, float& out) {
+    char* end = nullptr;
+    out = std::strtof(text.c_str(), &end);
+    return !text.empty() && end && *end == '\0' && out >= 0.f;
+}
+
+bool ParseUint(const std::string& text, uint64_t& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+} // namespace
+
+const char* Usage() {
+    return "usage: meadow [--headless] [--seconds S] [--autoplay] [--seed N] [--data-dir DIR] [--new-game]\n"
+           "              [--report json] [--screenshot FILE --at S] [--size WxH] [--no-telemetry] [--help]\n"
+           "\n"
+           "  --headless        run without a window, as fast as possible, with a fixed frame time\n"
+           "  --seconds S       stop after S simulated seconds (headless default 10)\n"
+           "  --autoplay        let the bot play through the tutorial with the joystick\n"
+           "  --seed N          seed of the random numbers (default 1)\n"
+           "  --data-dir DIR    where the save and the telemetry live (default $XDG_DATA_HOME/meadow)\n"
+           "  --new-game        forget the saved progress before starting\n"
+           "  --report json     print the saved keys and a summary of the game as JSON at exit\n"
+           "  --screenshot FILE write a PNG of the frame at the time given by --at, then exit\n"
+           "  --at S            simulated seconds before the screenshot (default 1)\n"
+           "  --size WxH        window size in pixels (default 540x960)\n"
+           "  --no-telemetry    write no telemetry at all\n"
+           "  --help            show this text\n";
+}
+
+bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
+        } else if (arg == "--new-game") {
+            o.newGame = true;
+        } else if (arg == "--no-telemetry") {
+            o.noTelemetry = true;
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--seconds") {
+            float s = 0.f;
+            if (!value(v) || !ParseFloat(v, s)) {
+                error = error.empty() ? "--seconds needs a non-negative number" : error;
+                return false;
+            }
+            o.seconds = s;
+        } else if (arg == "--at") {
+            if (!value(v) || !ParseFloat(v, o.screenshotAt)) {
+                error = error.empty() ? "--at needs a non-negative number" : error;
+                return false;
+            }
+        } else if (arg == "--seed") {
+            if (!value(v) || !ParseUint(v, o.seed)) {
+                error = error.empty() ? "--seed needs a non-negative integer" : error;
+                return false;
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) {
+                error = error.empty() ? "--data-dir needs a folder" : error;
+                return false;
+            }
+        } else if (arg == "--report") {
+            if (!value(v) || v != "json") {
+                error = error.empty() ? "--report takes json" : error;
+                return false;
+            }
+            o.reportJson = true;
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshot) || o.screenshot.empty()) {
+                error = error.empty() ? "--screenshot needs a file" : error;
+                return false;
+            }
+        } else if (arg == "--size") {
+            if (!value(v)) {
+                return false;
+            }
+            size_t x = v.find('x');
+            uint64_t w = 0;
+            uint64_t h = 0;
+            if (x == std::string::npos || !ParseUint(v.substr(0, x), w) || !ParseUint(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384) {
+                error = "--size takes WxH, for example 540x960";
+                return false;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace meadow::app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace meadow::app {
+
+struct Options {
+    bool headless = false;
+    bool autoplay = false;
+    bool newGame = false;
+    bool noTelemetry = false;
+    bool help = false;
+    bool reportJson = false;
+    std::optional<float> seconds;
+    uint64_t seed = 1;
+    std::string dataDir;
+    std::string screenshot;
+    float screenshotAt = 1.f;
+    int width = 540;
+    int height = 960;
+};
+
+// Parses argv; on a bad flag returns false and sets error.
+bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error);
+const char* Usage();
+
+} // namespace meadow::app

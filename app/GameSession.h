@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <memory>
+#include <string>
+
+namespace meadow {
+class Runtime;
+}
+
+namespace meadow::app {
+
+// Everything a run of the game needs around the runtime: the data directory, the persistent
+// store, the services, the build list and the first scene. Shared by the window and headless loops.
+class GameSession {
+public:
+    explicit GameSession(const Options& options);
+    ~GameSession();
+
+    // False with a message when the game cannot start (a broken scene file, say).
+    bool Start(std::string& error);
+    void Frame(float deltaTime);
+    // Loss of focus first, so that every record is written, then the scene is torn down.
+    void Shutdown();
+
+    Runtime& runtime() { return *_runtime; }
+    const std::string& dataDir() const { return _dataDir; }
+    std::string ReportJson() const;
+
+private:
+    Options _options;
+    std::string _dataDir;
+    std::unique_ptr<Runtime> _runtime;
+    bool _shutDown = false;
+};
+
+} // namespace meadow::app
