@@ -1,7 +1,12 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEffect.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Shader.h"
@@ -127,6 +132,41 @@ void Renderer::SubmitParticle(const Vector3& position, float size, const Color& 
     m[0].x = size;
     m[3] = Vector4(position, 1.f);
     _particles.push_back({m, color});
+}
+
+void Renderer::SubmitScene() {
+    for (MeshRenderer* r : MeshRenderer::Visible()) {
+        if (r->isActiveAndEnabled()) {
+            Submit(r->mesh(), r->sharedMaterial(), r->transform()->localToWorldMatrix(), r->color());
+        }
+    }
+    for (BlobShadow* b : BlobShadow::Visible()) {
+        if (b->isActiveAndEnabled()) {
+            SubmitBlobShadow(b->transform()->position(), b->radius(), b->opacity());
+        }
+    }
+    for (ParticleEffect* e : ParticleEffect::Live()) {
+        for (const ParticleEffect::Particle& p : e->particles()) {
+            SubmitParticle(p.position, e->SizeOf(p), e->ColorOf(p));
+        }
+    }
+}
+
+bool Renderer::RenderScene(const Camera* camera, float time) {
+    if (!camera) {
+        BeginFrame(ViewProjection({0.f, 0.f, 0.f}, IdentityQuat(), 60.f, 0.3f, 100.f, static_cast<float>(_width),
+                                  static_cast<float>(_height)),
+                   time);
+        EndFrame();
+        return false;
+    }
+    BeginFrame(ViewProjection(camera->transform()->position(), camera->transform()->rotation(),
+                              camera->fieldOfView(), camera->nearClipPlane(), camera->farClipPlane(),
+                              static_cast<float>(_width), static_cast<float>(_height)),
+               time);
+    SubmitScene();
+    EndFrame();
+    return true;
 }
 
 Renderer::GpuMesh& Renderer::Upload(const Mesh* mesh) {

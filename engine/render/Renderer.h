@@ -13,6 +13,7 @@
 
 namespace meadow {
 
+class Camera;
 class Mesh;
 class Shader;
 class Material;
@@ -55,6 +56,9 @@ public:
     // Every visible MeshRenderer, BlobShadow and ParticleEffect of the loaded scenes.
     void SubmitScene();
     void EndFrame();
+    // The whole 3D frame of the scene through the camera; with no camera only the sky is drawn
+    // (and false returned).
+    bool RenderScene(const Camera* camera, float time);
 
     const RenderStats& stats() const { return _stats; }
     const ViewProjection& view() const { return _view; }

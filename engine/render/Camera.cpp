@@ -1,0 +1,65 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace meadow {
+
+MEADOW_COMPONENT(Camera);
+
+namespace {
+std::vector<Camera*>& Enabled() {
+    static std::vector<Camera*> list;
+    return list;
+}
+} // namespace
+
+Camera* Camera::main() {
+    for (Camera* c : Enabled()) {
+        if (c->gameObject()->tag() == MAIN_CAMERA_TAG) {
+            return c;
+        }
+    }
+    return Enabled().empty() ? nullptr : Enabled().front();
+}
+
+int Camera::pixelWidth() const { return std::max(Input::ScreenWidth(), 1); }
+int Camera::pixelHeight() const { return std::max(Input::ScreenHeight(), 1); }
+
+ViewProjection Camera::viewProjection() const {
+    return ViewProjection(transform()->position(), transform()->rotation(), _fieldOfView, _near, _far,
+                          static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return viewProjection().WorldToScreenPoint(world); }
+
+Ray Camera::ScreenPointToRay(const Vector3& screen) const { return viewProjection().ScreenPointToRay(screen); }
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+    Ray ray = ScreenPointToRay(screen);
+    // The ray starts on the near plane; walk along it until the forward distance is screen.z.
+    Vector3 forward = transform()->forward();
+    float along = glm::dot(ray.direction, forward);
+    float start = glm::dot(ray.origin - transform()->position(), forward);
+    return ray.GetPoint(along > 1e-6f ? (screen.z - start) / along : 0.f);
+}
+
+void Camera::Fields(FieldVisitor& /*f*/) {
+    // TODO(render): fields once the reflection lands: _fieldOfView, _near, _far.
+}
+
+void Camera::OnEnable() {
+    auto& list = Enabled();
+    if (std::find(list.begin(), list.end(), this) == list.end()) {
+        list.push_back(this);
+    }
+}
+
+void Camera::OnDisable() { std::erase(Enabled(), this); }
+
+Camera::~Camera() { std::erase(Enabled(), this); }
+
+} // namespace meadow

@@ -1,0 +1,83 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace meadow {
+
+MEADOW_COMPONENT(MeshRenderer);
+
+namespace {
+std::vector<MeshRenderer*>& List() {
+    static std::vector<MeshRenderer*> list;
+    return list;
+}
+} // namespace
+
+MeshRenderer::MeshRenderer(std::string mesh, const Color& color, std::string material)
+    : _mesh(std::move(mesh)), _material(std::move(material)), _color(color) {}
+
+MeshRenderer::~MeshRenderer() { Unlist(); }
+
+void MeshRenderer::SetMesh(std::string name) { _mesh = std::move(name); }
+
+Mesh* MeshRenderer::mesh() const {
+    if (_meshCacheName != _mesh || !_meshCache) {
+        _meshCache = Mesh::Find(_mesh);
+        _meshCacheName = _mesh;
+    }
+    return _meshCache;
+}
+
+void MeshRenderer::SetMaterial(std::string name) { _material = std::move(name); }
+
+Material* MeshRenderer::sharedMaterial() const {
+    if (_materialCacheName != _material || !_materialCache) {
+        // A named material that nothing defined yet is made on first use, so the scene and the
+        // code that sets its properties can come in either order.
+        _materialCache = _material.empty() ? Material::Default() : Material::GetOrCreate(_material);
+        _materialCacheName = _material;
+    }
+    return _materialCache;
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    Mesh* m = mesh();
+    Bounds local = m ? m->bounds() : Bounds{};
+    const Matrix4& model = transform()->localToWorldMatrix();
+    Vector3 center = Vector3(model * Vector4(local.center(), 1.f));
+    Vector3 e = local.extents();
+    Vector3 extents = glm::abs(Vector3(model[0])) * e.x + glm::abs(Vector3(model[1])) * e.y +
+                      glm::abs(Vector3(model[2])) * e.z;
+    return {center - extents, center + extents};
+}
+
+void MeshRenderer::Fields(FieldVisitor& /*f*/) {
+    // TODO(render): fields once the reflection lands: _mesh, _material, _color.
+}
+
+void MeshRenderer::OnEnable() {
+    if (_listIndex == SIZE_MAX) {
+        _listIndex = List().size();
+        List().push_back(this);
+    }
+}
+
+void MeshRenderer::OnDisable() { Unlist(); }
+
+void MeshRenderer::Unlist() {
+    if (_listIndex == SIZE_MAX) {
+        return;
+    }
+    auto& list = List();
+    list[_listIndex] = list.back();
+    list[_listIndex]->_listIndex = _listIndex;
+    list.pop_back();
+    _listIndex = SIZE_MAX;
+}
+
+const std::vector<MeshRenderer*>& MeshRenderer::Visible() { return List(); }
+
+} // namespace meadow
