@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -8,6 +9,8 @@
 #include <unordered_map>
 
 namespace meadow {
+
+MEADOW_COMPONENT(Animator);
 
 namespace {
 
@@ -234,8 +237,8 @@ float Animator::GetCyclePhase(const std::string& name) const {
     return c ? c->phase : 0.0f;
 }
 
-void Animator::OnEvent(const std::string& methodName, std::function<void()> handler) {
-    _handlers.push_back(Handler{StringToHash(methodName), std::move(handler)});
+void Animator::OnEvent(const std::string& methodName, std::function<void()> handler, Object* owner) {
+    _handlers.push_back(Handler{StringToHash(methodName), std::move(handler), Ref<Object>(owner), owner != nullptr});
 }
 
 void Animator::RemoveEventHandlers(const std::string& methodName) {
@@ -265,15 +268,19 @@ void Animator::Dispatch(int method, float phase) {
         ++it->second;
     }
     Record(AnimatorRecordKind::Event, method, phase);
-    // Handlers may add or remove handlers; call the ones present now.
-    std::vector<std::function<void()>> calls;
+    std::erase_if(_handlers, [](const Handler& h) { return h.owned && !h.owner.IsValid(); });
+    // Handlers may add or remove handlers; call the ones present now, unless their owner went
+    // during the calls.
+    std::vector<Handler> calls;
     for (const Handler& h : _handlers) {
         if (h.method == method) {
-            calls.push_back(h.fn);
+            calls.push_back(h);
         }
     }
-    for (auto& fn : calls) {
-        fn();
+    for (const Handler& h : calls) {
+        if (!h.owned || h.owner.IsValid()) {
+            h.fn();
+        }
     }
 }
 

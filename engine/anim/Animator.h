@@ -85,7 +85,9 @@ public:
     void AddEvent(const std::string& cycleName, float phase01, const std::string& methodName);
     float GetCyclePhase(const std::string& name) const;
     // Calls every handler of methodName, in the order added, when an event of that name fires.
-    void OnEvent(const std::string& methodName, std::function<void()> handler);
+    // A handler given an owner (the component whose method it calls) is dropped once the owner
+    // is destroyed, so a receiver may go before its animator.
+    void OnEvent(const std::string& methodName, std::function<void()> handler, Object* owner = nullptr);
     void RemoveEventHandlers(const std::string& methodName);
     // Fires an event by name at once, as a cycle would.
     void FireEvent(const std::string& methodName);
@@ -128,6 +130,8 @@ private:
     struct Handler {
         int method;
         std::function<void()> fn;
+        Ref<Object> owner;
+        bool owned;
     };
 
     const Param* Find(int id) const;

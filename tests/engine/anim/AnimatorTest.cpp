@@ -1,7 +1,9 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +209,70 @@ TEST_F(AnimatorCycleTest, HandlersRunInOrderAndMayChangeTheHandlers) {
     // An event with no handler is still counted.
     animator.FireEvent("Nobody");
     EXPECT_EQ(animator.EventCount("Nobody"), 1);
+}
+
+} // namespace
+} // namespace meadow
+
+namespace meadow {
+namespace {
+
+// Plays footsteps from animation events, as the game's receivers do.
+class FootstepReceiver : public Behaviour {
+public:
+    void Start() override {
+        auto* animator = GetComponent<Animator>();
+        animator->OnEvent("PlayLeftLegParticle", [this] { ++left; }, this);
+        animator->OnEvent("PlayRightLegParticle", [this] { ++right; }, this);
+    }
+    int left = 0;
+    int right = 0;
+};
+
+class AnimatorSceneTest : public test::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        frameTime = 1.0f / 64.0f;
+        GameObject* player = Create("Player");
+        GameObject* model = Create("Model", player);
+        animator = model->AddComponent<Animator>();
+        animator->AddEvent("Walk", 0.25f, "PlayLeftLegParticle");
+        animator->AddEvent("Walk", 0.75f, "PlayRightLegParticle");
+        receiver = model->AddComponent<FootstepReceiver>();
+    }
+    Animator* animator = nullptr;
+    FootstepReceiver* receiver = nullptr;
+};
+
+TEST_F(AnimatorSceneTest, UpdateDrivesTheWalkCycleFromSpeed) {
+    Frames(64);
+    EXPECT_EQ(receiver->left + receiver->right, 0);
+
+    animator->SetFloat("Speed", 2.0f);
+    Frames(64); // two turns in one second
+    EXPECT_EQ(receiver->left, 2);
+    EXPECT_EQ(receiver->right, 2);
+    EXPECT_EQ(animator->history().back().frame, runtime->time().frameCount - 8); // the last right step
+
+    // A disabled animator holds its phase.
+    animator->SetEnabled(false);
+    Frames(64);
+    EXPECT_EQ(receiver->left, 2);
+    animator->SetEnabled(true);
+    Time::SetTimeScale(0.5f);
+    Frames(64);
+    EXPECT_EQ(receiver->left, 3);
+    EXPECT_EQ(receiver->right, 3);
+}
+
+TEST_F(AnimatorSceneTest, ADestroyedReceiverIsNoLongerCalled) {
+    animator->SetFloat("Speed", 1.0f);
+    Frames(32);
+    EXPECT_EQ(receiver->left, 1);
+    Destroy(receiver);
+    Frames(64);
+    EXPECT_EQ(animator->EventCount("PlayLeftLegParticle"), 2);
 }
 
 } // namespace
