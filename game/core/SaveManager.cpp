@@ -1,0 +1,123 @@
+#include "game/core/SaveManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/storage/Json.h"
+#include "engine/storage/Prefs.h"
+#include "game/core/SettingsKeysContainer.h"
+
+#include <climits>
+
+namespace meadow {
+
+std::string SaveManager::SceneIdentifier;
+SaveData SaveManager::_saveData;
+BuildersList SaveManager::_buildersList;
+AnimalSaveData SaveManager::_animalSaveData;
+UpgradeSaveData SaveManager::_upgradeSaveData;
+bool SaveManager::_loaded = false;
+
+namespace {
+
+// Reads one record of a continued game. A missing or unreadable record starts anew with its
+// new-game value and is written back, so one broken key cannot cost the rest of the save.
+template <class T>
+bool ReadRecord(const std::string& key, T& record) {
+    std::string text = Prefs::GetString(key, "");
+    if (text.empty()) {
+        Log::Warning("SaveManager: " + key + " is missing; starting it anew");
+    } else {
+        JsonResult result = Json::FromJson(text, record);
+        if (result) {
+            return true;
+        }
+        Log::Warning("SaveManager: " + key + " is unreadable (" + result.error + "); starting it anew");
+    }
+    record = T{};
+    return false;
+}
+
+} // namespace
+
+void SaveManager::LoadAllData() {
+    SceneIdentifier = GetSceneIdentifier();
+    _loaded = true;
+    const std::string moneyKey = SceneIdentifier + SettingsKeysContainer::SAVE_DATA;
+
+    // A value of another type under the money key reads as "" rather than as the new-game marker,
+    // so it counts as an unreadable record instead of wiping the rest of the save.
+    std::string money = Prefs::HasKey(moneyKey) ? Prefs::GetString(moneyKey, "") : _defaultValue;
+    if (money == _defaultValue) {
+        Log::Info("LoadData_new");
+        _saveData = meadow::SaveData{};
+        _buildersList = BuildersList{};
+        _animalSaveData = AnimalSaveData{};
+        _upgradeSaveData = UpgradeSaveData{};
+        SaveAllDatas();
+        return;
+    }
+
+    Log::Info("LoadData_old");
+    _saveData = meadow::SaveData{};
+    if (!ReadRecord(moneyKey, _saveData)) {
+        SaveData();
+    }
+    _buildersList = BuildersList{};
+    if (!ReadRecord(SceneIdentifier + SettingsKeysContainer::SAVE_BUILDER_DATA, _buildersList)) {
+        SaveBuildersList();
+    } else {
+        // Written before newer constructions existed: without their entries a purchase would be lost.
+        _buildersList.AppendMissingTypes();
+    }
+    _animalSaveData = AnimalSaveData{};
+    if (!ReadRecord(SceneIdentifier + SettingsKeysContainer::SAVE_ANIMALS_DATA, _animalSaveData)) {
+        SaveAnimalsData();
+    }
+    _upgradeSaveData = UpgradeSaveData{};
+    _upgradeSaveData.Load(SceneIdentifier);
+}
+
+void SaveManager::SaveData() {
+    Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_DATA, Json::ToJson(_saveData));
+}
+
+void SaveManager::SaveBuildersList() {
+    Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_BUILDER_DATA, Json::ToJson(_buildersList));
+}
+
+void SaveManager::SaveAnimalsData() {
+    Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_ANIMALS_DATA, Json::ToJson(_animalSaveData));
+}
+
+void SaveManager::SaveUpgradeData() { _upgradeSaveData.Save(SceneIdentifier); }
+
+void SaveManager::SaveAllDatas() {
+    SaveData();
+    SaveBuildersList();
+    SaveAnimalsData();
+    SaveUpgradeData();
+}
+
+void SaveManager::AddMoney(int value, bool isNewValue) {
+    if (isNewValue) {
+        _saveData.Money = value;
+        return;
+    }
+    long long sum = static_cast<long long>(_saveData.Money) + value;
+    _saveData.Money = static_cast<int>(sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : sum);
+}
+
+void SaveManager::Build(BuilderType builderType) {
+    if (BuilderData* entry = _buildersList.Find(builderType)) {
+        entry->Status = true;
+        SaveBuildersList();
+    }
+}
+
+bool SaveManager::GetSaveDataByType(AnimalType type) {
+    return type == AnimalType::Dog ? _animalSaveData.Dog : false;
+}
+
+std::string SaveManager::GetSceneIdentifier() { return SceneManager::activeSceneName() + "_"; }
+
+} // namespace meadow

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+namespace meadow {
+
+// The tutorial's tasks; the integer is both the task's index and the event value that completes it.
+enum class TutorStep : int {
+    BuyField = 0,
+    CollectGrass = 1,
+    ButCow1 = 2,
+    FeedCow = 3,
+    CollectMilk = 4,
+    PourMilk = 5,
+    Wait = 6,
+    CollectMoney = 7,
+    BuyGrassWorker = 8,
+    BuyTownHall = 9,
+    BuyMilkWorker = 10,
+    UnlockBridge_1 = 11,
+    BuyRye = 12,
+    BuyChickens = 13,
+    CollectEggs = 14,
+    PourEggs = 15,
+    GetInTheTractor = 16,
+    PourCorn = 17,
+    BuyRyeWorker = 18,
+    BuyTownHall_2 = 19,
+    BuyEggsWorker = 20,
+    UnlockBridge_2 = 21,
+};
+
+inline constexpr std::array<const char*, 22> TUTOR_STEP_NAMES{
+    "BuyField",       "CollectGrass",  "ButCow1",     "FeedCow",         "CollectMilk", "PourMilk",
+    "Wait",           "CollectMoney",  "BuyGrassWorker", "BuyTownHall",  "BuyMilkWorker", "UnlockBridge_1",
+    "BuyRye",         "BuyChickens",   "CollectEggs", "PourEggs",        "GetInTheTractor", "PourCorn",
+    "BuyRyeWorker",   "BuyTownHall_2", "BuyEggsWorker", "UnlockBridge_2",
+};
+
+inline constexpr int TUTOR_STEP_COUNT = static_cast<int>(TUTOR_STEP_NAMES.size());
+
+// The step's name; "" for a value outside the enum.
+inline const char* TutorStepName(TutorStep step) {
+    int i = static_cast<int>(step);
+    return i >= 0 && i < TUTOR_STEP_COUNT ? TUTOR_STEP_NAMES[i] : "";
+}
+
+} // namespace meadow

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace meadow {
+
+// The tab of the upgrade panel in which an upgrade is offered.
+enum class UpgradeGroupType : int {
+    Player = 0,
+    Worker = 1,
+};
+
+} // namespace meadow
