@@ -25,8 +25,9 @@ enum class BuilderType : int {
 };
 
 inline constexpr std::array<const char*, 16> BUILDER_TYPE_NAMES{
-    "Field",         "BarnCow_1",     "BarnCow_2", "BarnCow_3", "Bridge",     "GrassWorker", "MilkWorker", "BarnChicken_1",
-    "BarnChicken_2", "BarnChicken_3", "TownHall",  "RyeWorker", "EggsWorker", "Bridge_2",    "TownHall_2", "FieldRye",
+    "Field",      "BarnCow_1",     "BarnCow_2",     "BarnCow_3",     "Bridge",   "GrassWorker",
+    "MilkWorker", "BarnChicken_1", "BarnChicken_2", "BarnChicken_3", "TownHall", "RyeWorker",
+    "EggsWorker", "Bridge_2",      "TownHall_2",    "FieldRye",
 };
 
 inline constexpr int BUILDER_TYPE_COUNT = static_cast<int>(BUILDER_TYPE_NAMES.size());

@@ -21,8 +21,7 @@ namespace {
 
 // Reads one record of a continued game. A missing or unreadable record starts anew with its
 // new-game value and is written back, so one broken key cannot cost the rest of the save.
-template <class T>
-bool ReadRecord(const std::string& key, T& record) {
+template <class T> bool ReadRecord(const std::string& key, T& record) {
     std::string text = Prefs::GetString(key, "");
     if (text.empty()) {
         Log::Warning("SaveManager: " + key + " is missing; starting it anew");
@@ -89,7 +88,9 @@ void SaveManager::SaveAnimalsData() {
     Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_ANIMALS_DATA, Json::ToJson(_animalSaveData));
 }
 
-void SaveManager::SaveUpgradeData() { _upgradeSaveData.Save(SceneIdentifier); }
+void SaveManager::SaveUpgradeData() {
+    _upgradeSaveData.Save(SceneIdentifier);
+}
 
 void SaveManager::SaveAllDatas() {
     SaveData();
@@ -118,6 +119,8 @@ bool SaveManager::GetSaveDataByType(AnimalType type) {
     return type == AnimalType::Dog ? _animalSaveData.Dog : false;
 }
 
-std::string SaveManager::GetSceneIdentifier() { return SceneManager::activeSceneName() + "_"; }
+std::string SaveManager::GetSceneIdentifier() {
+    return SceneManager::activeSceneName() + "_";
+}
 
 } // namespace meadow

@@ -31,10 +31,10 @@ enum class TutorStep : int {
 };
 
 inline constexpr std::array<const char*, 22> TUTOR_STEP_NAMES{
-    "BuyField",       "CollectGrass",  "ButCow1",     "FeedCow",         "CollectMilk", "PourMilk",
-    "Wait",           "CollectMoney",  "BuyGrassWorker", "BuyTownHall",  "BuyMilkWorker", "UnlockBridge_1",
-    "BuyRye",         "BuyChickens",   "CollectEggs", "PourEggs",        "GetInTheTractor", "PourCorn",
-    "BuyRyeWorker",   "BuyTownHall_2", "BuyEggsWorker", "UnlockBridge_2",
+    "BuyField",     "CollectGrass",  "ButCow1",        "FeedCow",        "CollectMilk",     "PourMilk",
+    "Wait",         "CollectMoney",  "BuyGrassWorker", "BuyTownHall",    "BuyMilkWorker",   "UnlockBridge_1",
+    "BuyRye",       "BuyChickens",   "CollectEggs",    "PourEggs",       "GetInTheTractor", "PourCorn",
+    "BuyRyeWorker", "BuyTownHall_2", "BuyEggsWorker",  "UnlockBridge_2",
 };
 
 inline constexpr int TUTOR_STEP_COUNT = static_cast<int>(TUTOR_STEP_NAMES.size());

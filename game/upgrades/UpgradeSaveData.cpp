@@ -23,7 +23,8 @@ int UpgradeSaveData::GetUpgradeValueByType(UpgradeTypes type) const {
 
 void UpgradeSaveData::Save(std::string sceneIdentifier) const {
     for (int i = 0; i < UPGRADE_TYPE_COUNT; ++i) {
-        Prefs::SetInt(KeyFor(sceneIdentifier, static_cast<UpgradeTypes>(i)), GetUpgradeValueByType(static_cast<UpgradeTypes>(i)));
+        Prefs::SetInt(KeyFor(sceneIdentifier, static_cast<UpgradeTypes>(i)),
+                      GetUpgradeValueByType(static_cast<UpgradeTypes>(i)));
     }
 }
 

@@ -16,9 +16,12 @@ enum class UpgradeTypes : int {
 };
 
 inline constexpr std::array<const char*, 7> UPGRADE_TYPE_NAMES{
-    "PlayerCapacity",         "PlayerSpeed",
-    "Dogcapacity",            "FirstIslandWorkerCapacity",
-    "FirstIslandWorkerSpeed", "SecondIslandWorkerCapacity",
+    "PlayerCapacity",
+    "PlayerSpeed",
+    "Dogcapacity",
+    "FirstIslandWorkerCapacity",
+    "FirstIslandWorkerSpeed",
+    "SecondIslandWorkerCapacity",
     "SecondIslandWorkerSpeed",
 };
 

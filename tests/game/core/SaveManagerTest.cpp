@@ -1,7 +1,7 @@
+#include "game/core/SaveManager.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
-#include "game/core/SaveManager.h"
 #include "game/core/SettingsKeysContainer.h"
 #include "game/core/StringsContainer.h"
 #include "support/SceneFixture.h"
@@ -119,7 +119,8 @@ TEST_F(SaveManagerTest, ScenesKeepSeparateProgressButShareGlobalKeys) {
     // The shared keys carry no scene prefix and neither scene wrote its own copy.
     for (const PrefsEntry& e : Prefs::Keys()) {
         bool prefixed = e.key.rfind("Farm_", 0) == 0 || e.key.rfind("Island_", 0) == 0;
-        bool shared = e.key == "Tutor" || e.key == "WALKTROUGH_STEP3" || e.key == "GlobalTimer" || e.key == "IS_APP_RATED";
+        bool shared =
+            e.key == "Tutor" || e.key == "WALKTROUGH_STEP3" || e.key == "GlobalTimer" || e.key == "IS_APP_RATED";
         EXPECT_TRUE(prefixed != shared) << e.key;
     }
 }
@@ -132,7 +133,10 @@ TEST_F(SaveManagerTest, AddMoneySetsOrAddsWithoutWriting) {
         int expected;
     };
     const Case cases[] = {
-        {50, 0, true, 0},          {50, 7, false, 57},        {50, -80, false, -30}, {50, -50, true, -50},
+        {50, 0, true, 0},
+        {50, 7, false, 57},
+        {50, -80, false, -30},
+        {50, -50, true, -50},
         {2147483600, 100, false, 2147483647},
     };
     for (const Case& c : cases) {
@@ -210,10 +214,10 @@ TEST_F(SaveManagerTest, CorruptOrMissingRecordsStartAnewAndKeepTheRest) {
         {"companion missing", R"({"Money":321})", bridgeBought.c_str(), nullptr, "Farm_SaveAnimalsData", 321, true,
          false},
         {"money unreadable", R"({"Money":)", bridgeBought.c_str(), R"({"Dog":true})", "Farm_SaveData", 50, true, true},
-        {"money wrong type", R"({"Money":"many"})", bridgeBought.c_str(), R"({"Dog":true})", "Farm_SaveData", 50,
-         true, true},
-        {"builders unreadable", R"({"Money":321})", "not json", R"({"Dog":true})", "Farm_SaveBuilderData", 321,
-         false, true},
+        {"money wrong type", R"({"Money":"many"})", bridgeBought.c_str(), R"({"Dog":true})", "Farm_SaveData", 50, true,
+         true},
+        {"builders unreadable", R"({"Money":321})", "not json", R"({"Dog":true})", "Farm_SaveBuilderData", 321, false,
+         true},
         {"companion unreadable", R"({"Money":321})", bridgeBought.c_str(), R"([true])", "Farm_SaveAnimalsData", 321,
          true, false},
     };
