@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Bounds.h"
+
+#include <cstdint>
+
+namespace meadow {
+
+class PhysicsWorld;
+class RigidBody;
+namespace detail {
+struct ShapeDesc;
+}
+
+// Base of the shapes. A collider belongs to the nearest rigid body on its object or above it
+// (its solid shape then moves with that body); without one it is static. Its layer is its
+// object's layer. A trigger takes part in no collision: it reports enters and exits
+// (Component::OnTriggerEnter / OnTriggerExit) for every pair in which one side has a rigid body.
+class Collider : public Component {
+public:
+    ~Collider() override;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool IsEnabledSelf() const override { return _enabled; }
+
+    bool isTrigger() const { return _isTrigger; }
+    void SetIsTrigger(bool trigger);
+
+    // Centre of the shape in the object's local space.
+    const Vector3& center() const { return _center; }
+    void SetCenter(const Vector3& center);
+
+    int layer() const;
+    // The rigid body this collider moves with, or null for a static collider.
+    RigidBody* attachedRigidbody() const;
+    // World-space axis-aligned bounds of the shape as placed by the object's transform.
+    virtual Bounds bounds() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    Collider() = default;
+    // The shape in world units for the given world scale of the object.
+    virtual void Describe(detail::ShapeDesc& out, const Vector3& lossyScale) const = 0;
+    // Pushes a change of size or centre to the physics world at once.
+    void ShapeChanged();
+
+private:
+    friend class PhysicsWorld;
+
+    bool _enabled = true;
+    bool _isTrigger = false;
+    Vector3 _center{0.f};
+
+    // Kept by the physics world while registered.
+    PhysicsWorld* _world = nullptr;
+    uint32_t _spaceId = 0;
+    RigidBody* _body = nullptr;
+    bool _pushedTrigger = false;
+    int _pushedLayer = 0;
+    Vector3 _pushedScale{0.f};
+    Vector3 _pushedPosition{0.f};
+    Quaternion _pushedRotation{1.f, 0.f, 0.f, 0.f};
+};
+
+} // namespace meadow
