@@ -48,8 +48,8 @@ std::string DataDirectory::Resolve(const std::string& explicitDir) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error || !std::filesystem::is_directory(dir, error)) {
-        Log::Warning("DataDirectory: cannot create '" + dir + "': " +
-                     (error ? error.message() : std::string("not a directory")));
+        Log::Warning("DataDirectory: cannot create '" + dir +
+                     "': " + (error ? error.message() : std::string("not a directory")));
     }
     return dir;
 }

@@ -50,13 +50,27 @@ void AppendString(std::string& out, std::string_view s) {
             continue;
         }
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";
@@ -71,8 +85,7 @@ void AppendString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-template <class T>
-void AppendNumber(std::string& out, T value) {
+template <class T> void AppendNumber(std::string& out, T value) {
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(value)) {
             out += "null";
@@ -90,11 +103,21 @@ public:
 
     void Value(const JsonSlot& slot) {
         switch (slot.kind) {
-        case JsonSlot::Kind::Integer: AppendNumber(out, slot.ops->getInteger(slot.target)); break;
-        case JsonSlot::Kind::Float: AppendNumber(out, *static_cast<const float*>(slot.target)); break;
-        case JsonSlot::Kind::Double: AppendNumber(out, *static_cast<const double*>(slot.target)); break;
-        case JsonSlot::Kind::Bool: out += *static_cast<const bool*>(slot.target) ? "true" : "false"; break;
-        case JsonSlot::Kind::String: AppendString(out, *static_cast<const std::string*>(slot.target)); break;
+        case JsonSlot::Kind::Integer:
+            AppendNumber(out, slot.ops->getInteger(slot.target));
+            break;
+        case JsonSlot::Kind::Float:
+            AppendNumber(out, *static_cast<const float*>(slot.target));
+            break;
+        case JsonSlot::Kind::Double:
+            AppendNumber(out, *static_cast<const double*>(slot.target));
+            break;
+        case JsonSlot::Kind::Bool:
+            out += *static_cast<const bool*>(slot.target) ? "true" : "false";
+            break;
+        case JsonSlot::Kind::String:
+            AppendString(out, *static_cast<const std::string*>(slot.target));
+            break;
         case JsonSlot::Kind::Record: {
             bool outerFirst = _first;
             _first = true;

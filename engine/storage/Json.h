@@ -13,8 +13,7 @@ namespace meadow {
 // the shortest text that reads back to the same value (non-finite ones as null).
 class Json {
 public:
-    template <JsonRecord T>
-    static std::string ToJson(const T& record) {
+    template <JsonRecord T> static std::string ToJson(const T& record) {
         // Fields() is one list for reading and writing, so it is not const; writing never changes it.
         return Write(JsonSlot::Of(const_cast<T&>(record)));
     }
@@ -22,8 +21,7 @@ public:
     // Reads text into record. Fields absent from the text keep the values record has; unknown
     // fields are ignored. On any error (malformed text, wrong type, number out of range) record
     // is left exactly as it was and the result says what and where. Never throws.
-    template <JsonRecord T>
-    static JsonResult FromJson(std::string_view text, T& record) {
+    template <JsonRecord T> static JsonResult FromJson(std::string_view text, T& record) {
         if constexpr (std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>) {
             T copy = record;
             JsonResult result = Read(text, JsonSlot::Of(copy));

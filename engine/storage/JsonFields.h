@@ -10,10 +10,7 @@ class JsonFields {
 public:
     virtual ~JsonFields() = default;
 
-    template <class T>
-    void operator()(const char* name, T& value) {
-        Field(name, JsonSlot::Of(value));
-    }
+    template <class T> void operator()(const char* name, T& value) { Field(name, JsonSlot::Of(value)); }
 
 protected:
     virtual void Field(const char* name, const JsonSlot& slot) = 0;

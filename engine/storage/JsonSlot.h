@@ -28,7 +28,9 @@ struct JsonSlotOps {
 };
 
 template <class T>
-concept JsonRecord = requires(T& record, JsonFields& fields) { record.Fields(fields); };
+concept JsonRecord = requires(T& record, JsonFields& fields) {
+    record.Fields(fields);
+};
 
 template <class T>
 concept JsonInteger = (std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>;
@@ -41,15 +43,12 @@ struct JsonSlot {
     void* target;
     const JsonSlotOps* ops;
 
-    template <class T>
-    static JsonSlot Of(T& value);
+    template <class T> static JsonSlot Of(T& value);
 };
 
-template <class T>
-struct JsonSlotTable;
+template <class T> struct JsonSlotTable;
 
-template <JsonInteger T>
-struct JsonSlotTable<T> {
+template <JsonInteger T> struct JsonSlotTable<T> {
     using Stored = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
     static_assert(sizeof(Stored) < sizeof(long long) || std::is_signed_v<Stored>,
                   "64-bit unsigned fields are not supported");
@@ -61,15 +60,13 @@ struct JsonSlotTable<T> {
     };
 };
 
-template <JsonRecord T>
-struct JsonSlotTable<T> {
+template <JsonRecord T> struct JsonSlotTable<T> {
     static constexpr JsonSlotOps OPS{
         .fields = [](void* r, JsonFields& f) { static_cast<T*>(r)->Fields(f); },
     };
 };
 
-template <class E>
-struct JsonSlotTable<std::vector<E>> {
+template <class E> struct JsonSlotTable<std::vector<E>> {
     static constexpr JsonSlotOps OPS{
         .size = [](const void* a) { return static_cast<const std::vector<E>*>(a)->size(); },
         .resize =
@@ -93,8 +90,7 @@ struct JsonSlotTable<std::vector<E>> {
     };
 };
 
-template <class T>
-JsonSlot JsonSlot::Of(T& value) {
+template <class T> JsonSlot JsonSlot::Of(T& value) {
     if constexpr (std::is_same_v<T, bool>) {
         return {Kind::Bool, &value, nullptr};
     } else if constexpr (std::is_same_v<T, float>) {

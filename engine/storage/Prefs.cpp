@@ -6,8 +6,11 @@
 
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace meadow {
 
@@ -16,6 +19,82 @@ namespace {
 // Stored in the type column; the value column has no declared type, so SQLite keeps each value
 // exactly as bound.
 enum StoredType { STORED_INT = 0, STORED_FLOAT = 1, STORED_STRING = 2 };
+
+// Copies the WAL back into the database on its own thread and connection. A checkpoint syncs the
+// files (milliseconds, measured at over 10 ms); run inside a commit on the main thread, as SQLite
+// does by default every 1000 pages, it would make a frame hitch every thousand saves or so.
+class Checkpointer {
+public:
+    static constexpr int WAL_FRAMES = 200;
+    static constexpr int WAL_FRAMES_LIMIT = 4000;
+
+    ~Checkpointer() { Stop(); }
+
+    void Start(const std::string& path) {
+        // The pragma makes the new connection read the file; until then it does not know it is in WAL.
+        if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(_db);
+            _db = nullptr;
+            return;
+        }
+        _stop = false;
+        _thread = std::thread([this] { Run(); });
+    }
+
+    void Stop() {
+        if (_thread.joinable()) {
+            {
+                std::lock_guard lock(_mutex);
+                _stop = true;
+            }
+            _wake.notify_one();
+            _thread.join();
+        }
+        sqlite3_close(_db);
+        _db = nullptr;
+    }
+
+    // Called by SQLite after every commit on the main connection.
+    static int OnCommit(void* self, sqlite3* db, const char*, int frames) {
+        auto* checkpointer = static_cast<Checkpointer*>(self);
+        if (frames >= WAL_FRAMES_LIMIT || !checkpointer->_thread.joinable()) {
+            // Writes come faster than the thread can copy them (a WAL only restarts once fully
+            // copied), or there is no thread: bound the WAL here, at the cost of this commit.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        } else if (frames >= WAL_FRAMES) {
+            {
+                std::lock_guard lock(checkpointer->_mutex);
+                checkpointer->_wanted = true;
+            }
+            checkpointer->_wake.notify_one();
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+    std::thread _thread;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _wanted = false;
+    bool _stop = false;
+
+    void Run() {
+        std::unique_lock lock(_mutex);
+        while (true) {
+            _wake.wait(lock, [this] { return _wanted || _stop; });
+            if (_stop) {
+                return;
+            }
+            _wanted = false;
+            lock.unlock();
+            // Passive: never waits for or blocks the writer; what it cannot copy now, the next one will.
+            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+};
 
 class Store {
 public:
@@ -26,10 +105,12 @@ public:
     std::string path;
     std::map<std::string, PrefsValue, std::less<>> values;
     bool open = false;
+    Checkpointer checkpointer;
 
     ~Store() { CloseDb(); }
 
     void CloseDb() {
+        checkpointer.Stop();
         sqlite3_finalize(upsert);
         sqlite3_finalize(remove);
         sqlite3_finalize(removeAll);
@@ -76,6 +157,13 @@ public:
             }
             if (error.empty()) {
                 error = Exec("PRAGMA synchronous=NORMAL");
+            }
+            if (error.empty()) {
+                // Gives the disk back once the WAL restarts after a long burst of writes.
+                error = Exec("PRAGMA journal_size_limit=4194304");
+            }
+            if (error.empty()) {
+                sqlite3_wal_hook(db, &Checkpointer::OnCommit, &checkpointer);
             }
         }
         if (error.empty()) {
@@ -167,6 +255,7 @@ public:
         open = true;
         if (error.empty()) {
             path = file;
+            checkpointer.Start(file);
             return true;
         }
         Log::Warning("Prefs: cannot use '" + file + "' (" + error + "); preferences are kept in memory only");
@@ -227,7 +316,8 @@ public:
     }
 };
 
-static_assert(std::variant_size_v<PrefsValue> == 3 && std::is_same_v<std::variant_alternative_t<STORED_INT, PrefsValue>, int> &&
+static_assert(std::variant_size_v<PrefsValue> == 3 &&
+              std::is_same_v<std::variant_alternative_t<STORED_INT, PrefsValue>, int> &&
               std::is_same_v<std::variant_alternative_t<STORED_FLOAT, PrefsValue>, float> &&
               std::is_same_v<std::variant_alternative_t<STORED_STRING, PrefsValue>, std::string>);
 
@@ -256,9 +346,13 @@ void Prefs::Close() {
     s.open = false;
 }
 
-const std::string& Prefs::Path() { return TheStore().path; }
+const std::string& Prefs::Path() {
+    return TheStore().path;
+}
 
-bool Prefs::HasKey(const std::string& key) { return TheStore().Find(key) != nullptr; }
+bool Prefs::HasKey(const std::string& key) {
+    return TheStore().Find(key) != nullptr;
+}
 
 int Prefs::GetInt(const std::string& key, int defaultValue) {
     const PrefsValue* value = TheStore().Find(key);
@@ -286,9 +380,15 @@ std::string Prefs::GetString(const std::string& key, const std::string& defaultV
     return s != nullptr ? *s : defaultValue;
 }
 
-void Prefs::SetInt(const std::string& key, int value) { TheStore().Set(key, value); }
-void Prefs::SetFloat(const std::string& key, float value) { TheStore().Set(key, value); }
-void Prefs::SetString(const std::string& key, const std::string& value) { TheStore().Set(key, value); }
+void Prefs::SetInt(const std::string& key, int value) {
+    TheStore().Set(key, value);
+}
+void Prefs::SetFloat(const std::string& key, float value) {
+    TheStore().Set(key, value);
+}
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    TheStore().Set(key, value);
+}
 
 void Prefs::DeleteKey(const std::string& key) {
     Store& s = TheStore();

@@ -91,13 +91,11 @@ struct Everything {
     bool operator==(const Everything&) const = default;
 };
 
-template <class T>
-std::function<std::string()> Text(T record) {
+template <class T> std::function<std::string()> Text(T record) {
     return [record] { return Json::ToJson(record); };
 }
 
-template <class T, class Change>
-std::function<std::string()> Text(Change change) {
+template <class T, class Change> std::function<std::string()> Text(Change change) {
     return [change] {
         T record;
         change(record);
@@ -132,8 +130,7 @@ TEST(JsonWrite, ExactText) {
              }
          }),
          sixteen},
-        {"defaults in order",
-         Text(Everything{}),
+        {"defaults in order", Text(Everything{}),
          R"({"I":1,"L":2,"Byte":3,"F":0.5,"D":0.25,"B":true,"S":"s","E":-100,"P":1,"Nested":{"Name":"inner","Values":[]},)"
          R"("Flags":[],"Words":[],"Grid":[],"Inners":[],"Floats":[]})"},
         {"nested lists", Text<Everything>([](Everything& r) {
@@ -146,11 +143,17 @@ TEST(JsonWrite, ExactText) {
          R"({"I":1,"L":2,"Byte":3,"F":0.5,"D":0.25,"B":true,"S":"s","E":-100,"P":1,"Nested":{"Name":"inner","Values":[]},)"
          R"("Flags":[true,false],"Words":["a",""],"Grid":[[1,2],[],[3]],"Inners":[{"Name":"x","Values":[7]}],"Floats":[]})"},
         {"escapes", Text(Inner{std::string("q\"b\\n\n\t\r\b\f\x01\x1f\x7f/\0", 15), {}}),
-         R"({"Name":"q\"b\\n\n\t\r\b\f\u0001\u001f)" "\x7f" R"(/\u0000","Values":[]})"},
+         R"({"Name":"q\"b\\n\n\t\r\b\f\u0001\u001f)"
+         "\x7f"
+         R"(/\u0000","Values":[]})"},
         {"utf-8 kept", Text(Inner{"h\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x90\x84", {}}),
          "{\"Name\":\"h\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x90\x84\",\"Values\":[]}"},
-        {"broken utf-8 replaced", Text(Inner{"a\xC3" "b\xFF\xED\xA0\x80", {}}),
-         "{\"Name\":\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\",\"Values\":[]}"},
+        {"broken utf-8 replaced",
+         Text(Inner{"a\xC3"
+                    "b\xFF\xED\xA0\x80",
+                    {}}),
+         "{\"Name\":\"a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\",\"Values\":[]}"},
         {"floats shortest", Text<Everything>([](Everything& r) {
              r = {};
              r.Floats = {0.1f, 1.0f, -0.0f, 1e-7f, 3.4028235e38f, 1e-45f, 100.0f, 16777216.0f, NAN, INFINITY};
@@ -304,8 +307,7 @@ TEST(JsonRead, BuildersRecordAsStored) {
     EXPECT_TRUE(list.BuilderDatas.empty());
 
     ASSERT_TRUE(Json::FromJson(R"({"BuilderDatas":[{"BuilderType":4,"Status":true},{"BuilderType":0}]})", list));
-    EXPECT_EQ(list.BuilderDatas,
-              (std::vector<BuilderData>{{BuilderType::Bridge, true}, {BuilderType::Field, false}}));
+    EXPECT_EQ(list.BuilderDatas, (std::vector<BuilderData>{{BuilderType::Bridge, true}, {BuilderType::Field, false}}));
 }
 
 } // namespace

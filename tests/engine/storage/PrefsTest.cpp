@@ -1,11 +1,11 @@
-#include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <climits>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -132,8 +132,12 @@ TEST_F(PrefsTest, UsableBeforeAnyOpen) {
 }
 
 TEST_F(PrefsTest, FileKeepsEveryValueExactlyAcrossReopen) {
-    const std::string awkward[] = {"", "it's \"quoted\"", "'); DROP TABLE prefs; --", std::string("nul\0inside", 10),
-                                   "h\xC3\xA9llo \xE2\x9C\x93", std::string(100000, 'x')};
+    const std::string awkward[] = {"",
+                                   "it's \"quoted\"",
+                                   "'); DROP TABLE prefs; --",
+                                   std::string("nul\0inside", 10),
+                                   "h\xC3\xA9llo \xE2\x9C\x93",
+                                   std::string(100000, 'x')};
     const float floats[] = {0.1f, -0.0f, 1e-45f, 3.4028235e38f, INFINITY, -INFINITY};
     ASSERT_TRUE(Prefs::Open(File()));
     EXPECT_EQ(Prefs::Path(), File());
@@ -201,6 +205,25 @@ TEST_F(PrefsTest, SetSurvivesProcessKilledRightAfterIt) {
     ASSERT_TRUE(Prefs::Open(File()));
     EXPECT_EQ(Prefs::GetString("Farm_SaveData"), "{\"Money\":51}");
     EXPECT_EQ(Prefs::GetInt("before"), 2);
+}
+
+// Checkpoints run off the main thread; a write rate they cannot follow must still not grow the
+// write-ahead log without bound.
+TEST_F(PrefsTest, WriteAheadLogStaysBoundedUnderSustainedWrites) {
+    ASSERT_TRUE(Prefs::Open(File()));
+    std::string wal = File() + "-wal";
+    uintmax_t largest = 0;
+    for (int i = 0; i < 10000; ++i) {
+        Prefs::SetInt("k" + std::to_string(i % 50), i);
+        if (i % 100 == 0) {
+            largest = std::max(largest, fs::file_size(wal));
+        }
+    }
+    EXPECT_LT(largest, 20u << 20);
+    Prefs::Close();
+    EXPECT_FALSE(fs::exists(wal));
+    ASSERT_TRUE(Prefs::Open(File()));
+    EXPECT_EQ(Prefs::GetInt("k49"), 9999);
 }
 
 TEST_F(PrefsTest, UnusableFileFallsBackToMemoryWithWarning) {
