@@ -61,8 +61,8 @@ std::optional<AnimationCurve> AnimationCurve::Preset(const std::string& name) {
 }
 
 void AnimationCurve::AddKey(const Keyframe& key) {
-    auto at = std::upper_bound(_keys.begin(), _keys.end(), key.time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto at =
+        std::upper_bound(_keys.begin(), _keys.end(), key.time, [](float t, const Keyframe& k) { return t < k.time; });
     _keys.insert(at, key);
 }
 
@@ -89,9 +89,9 @@ float AnimationCurve::Evaluate(float t) const {
             ++i;
         }
     } else {
-        i = static_cast<size_t>(std::upper_bound(_keys.begin(), _keys.end(), t,
-                                                 [](float v, const Keyframe& k) { return v < k.time; }) -
-                                _keys.begin());
+        i = static_cast<size_t>(
+            std::upper_bound(_keys.begin(), _keys.end(), t, [](float v, const Keyframe& k) { return v < k.time; }) -
+            _keys.begin());
     }
     const Keyframe& a = _keys[i - 1];
     const Keyframe& b = _keys[i];

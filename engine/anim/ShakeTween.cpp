@@ -35,8 +35,8 @@ void ShakeTween::Startup() {
     Vector3 angle{Random::Range(-spread, spread), Random::Range(-spread, spread), Random::Range(-spread, spread)};
     for (int i = 0; i < n; ++i) {
         if (i > 0) {
-            angle += Vector3(180.0f) +
-                     Vector3(Random::Range(-spread, spread), Random::Range(-spread, spread), Random::Range(-spread, spread));
+            angle += Vector3(180.0f) + Vector3(Random::Range(-spread, spread), Random::Range(-spread, spread),
+                                               Random::Range(-spread, spread));
         }
         const float fade = _fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(n) : 1.0f;
         const Vector3 rad = angle * Mathf::Deg2Rad;

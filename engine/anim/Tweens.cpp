@@ -53,8 +53,8 @@ Tween Axis(Transform* t, int axis, float to, float duration, bool world) {
     return StartValue<float>(std::move(get), std::move(set), to, duration, t->gameObject());
 }
 
-Tween Shake(Transform* t, ShakeTween::Channel channel, ShakeTween::Mode mode, float duration,
-            const Vector3& strength, int vibrato, float randomness, bool fadeOut) {
+Tween Shake(Transform* t, ShakeTween::Channel channel, ShakeTween::Mode mode, float duration, const Vector3& strength,
+            int vibrato, float randomness, bool fadeOut) {
     if (!t) {
         return Tween();
     }
@@ -72,9 +72,15 @@ Tween Tweens::DoMove(Transform* t, const Vector3& to, float duration) {
                                duration, t->gameObject());
 }
 
-Tween Tweens::DoMoveX(Transform* t, float to, float duration) { return Axis(t, 0, to, duration, true); }
-Tween Tweens::DoMoveY(Transform* t, float to, float duration) { return Axis(t, 1, to, duration, true); }
-Tween Tweens::DoMoveZ(Transform* t, float to, float duration) { return Axis(t, 2, to, duration, true); }
+Tween Tweens::DoMoveX(Transform* t, float to, float duration) {
+    return Axis(t, 0, to, duration, true);
+}
+Tween Tweens::DoMoveY(Transform* t, float to, float duration) {
+    return Axis(t, 1, to, duration, true);
+}
+Tween Tweens::DoMoveZ(Transform* t, float to, float duration) {
+    return Axis(t, 2, to, duration, true);
+}
 
 Tween Tweens::DoLocalMove(Transform* t, const Vector3& to, float duration) {
     if (!t) {
@@ -84,9 +90,15 @@ Tween Tweens::DoLocalMove(Transform* t, const Vector3& to, float duration) {
                                to, duration, t->gameObject());
 }
 
-Tween Tweens::DoLocalMoveX(Transform* t, float to, float duration) { return Axis(t, 0, to, duration, false); }
-Tween Tweens::DoLocalMoveY(Transform* t, float to, float duration) { return Axis(t, 1, to, duration, false); }
-Tween Tweens::DoLocalMoveZ(Transform* t, float to, float duration) { return Axis(t, 2, to, duration, false); }
+Tween Tweens::DoLocalMoveX(Transform* t, float to, float duration) {
+    return Axis(t, 0, to, duration, false);
+}
+Tween Tweens::DoLocalMoveY(Transform* t, float to, float duration) {
+    return Axis(t, 1, to, duration, false);
+}
+Tween Tweens::DoLocalMoveZ(Transform* t, float to, float duration) {
+    return Axis(t, 2, to, duration, false);
+}
 
 Tween Tweens::DoRotate(Transform* t, const Vector3& eulerDegrees, float duration) {
     if (!t) {
@@ -150,8 +162,8 @@ Tween Tweens::DoPunchScale(Transform* t, const Vector3& punch, float duration, i
 
 Tween Tweens::DoFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float duration,
                       Object* target) {
-    return StartValue<float>(std::move(getter), [set = std::move(setter)](const float& v) { set(v); }, to, duration,
-                             target);
+    return StartValue<float>(
+        std::move(getter), [set = std::move(setter)](const float& v) { set(v); }, to, duration, target);
 }
 
 Tween Tweens::DoVector2(std::function<Vector2()> getter, std::function<void(const Vector2&)> setter, const Vector2& to,

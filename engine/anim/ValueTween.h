@@ -10,8 +10,7 @@ namespace meadow {
 
 // Tween of a value read and written through a getter and a setter: floats, 2-, 3- and
 // 4-component vectors (colours). Every transform kind but rotation and shakes is one of these.
-template <class T>
-class ValueTween : public TweenState {
+template <class T> class ValueTween : public TweenState {
 public:
     ValueTween(std::function<T()> getter, std::function<void(const T&)> setter, const T& endValue)
         : _getter(std::move(getter)), _setter(std::move(setter)), _endArg(endValue) {}

@@ -1,6 +1,6 @@
 #include "engine/anim/Easing.h"
-#include "engine/anim/Tweens.h"
 #include "engine/anim/TweenSystem.h"
+#include "engine/anim/Tweens.h"
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
