@@ -1,0 +1,88 @@
+#include "engine/render/ImGuiLayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Window.h"
+
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+namespace meadow {
+
+ImGuiLayer::~ImGuiLayer() { Shutdown(); }
+
+bool ImGuiLayer::Init(Window& window) {
+    if (_context) {
+        return true;
+    }
+    _window = &window;
+    _context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no imgui.ini next to the game
+    io.LogFilename = nullptr;
+    _fonts.Load(*io.Fonts);
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().WindowRounding = 6.f;
+    ImGui::GetStyle().Alpha = 0.95f;
+    if (!ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext()) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        Log::Error("ImGuiLayer: back ends failed to start");
+        Shutdown();
+        return false;
+    }
+    return true;
+}
+
+void ImGuiLayer::Shutdown() {
+    if (!_context) {
+        return;
+    }
+    ImGui::SetCurrentContext(_context);
+    if (ImGui::GetIO().BackendRendererUserData) {
+        ImGui_ImplOpenGL3_Shutdown();
+    }
+    if (ImGui::GetIO().BackendPlatformUserData) {
+        ImGui_ImplSDL2_Shutdown();
+    }
+    ImGui::DestroyContext(_context);
+    _context = nullptr;
+    _window = nullptr;
+}
+
+bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
+    if (!_context) {
+        return false;
+    }
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    const ImGuiIO& io = ImGui::GetIO();
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+        return io.WantCaptureMouse;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        return io.WantTextInput;
+    default:
+        return false;
+    }
+}
+
+void ImGuiLayer::NewFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    const ImGuiIO& io = ImGui::GetIO();
+    _pixelToPoint = io.DisplayFramebufferScale.x > 0.f ? 1.f / io.DisplayFramebufferScale.x : 1.f;
+    ImGui::NewFrame();
+}
+
+void ImGuiLayer::Render() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+ImDrawList* ImGuiLayer::backgroundList() const { return ImGui::GetBackgroundDrawList(); }
+
+} // namespace meadow

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/render/UiFonts.h"
+
+union SDL_Event;
+struct ImDrawList;
+struct ImGuiContext;
+
+namespace meadow {
+
+class Window;
+
+// The ImGui context with its SDL2 and OpenGL 3 back ends, for the UI draw lists and the debug
+// overlay. One frame: NewFrame, draw, Render (before the buffers are swapped).
+class ImGuiLayer {
+public:
+    ImGuiLayer() = default;
+    ~ImGuiLayer();
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+    bool Init(Window& window);
+    void Shutdown();
+    bool initialized() const { return _context != nullptr; }
+
+    // True when ImGui takes the event (the pointer is over an overlay window, or it is typing).
+    bool ProcessEvent(const SDL_Event& event);
+    void NewFrame();
+    void Render();
+
+    const UiFonts& fonts() const { return _fonts; }
+    // The list drawn under every ImGui window: the game's UI goes there.
+    ImDrawList* backgroundList() const;
+    // Screen pixels to ImGui's points (they differ on HiDPI screens).
+    float pixelToPoint() const { return _pixelToPoint; }
+
+private:
+    ImGuiContext* _context = nullptr;
+    Window* _window = nullptr;
+    UiFonts _fonts;
+    float _pixelToPoint = 1.f;
+};
+
+} // namespace meadow

@@ -1,0 +1,261 @@
+#include "engine/render/UiRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/UiFonts.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace meadow {
+
+namespace {
+
+ImU32 ToImColor(const Color& c) {
+    auto channel = [](float v) { return static_cast<int>(std::lround(Mathf::Clamp01(v) * 255.f)); };
+    return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
+
+bool Contains(const std::string& haystack, const char* needle) {
+    std::string lower = haystack;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return lower.find(needle) != std::string::npos;
+}
+
+// Point at normalised coordinates (y up) of a screen quad given as BL, TL, TR, BR.
+Vector2 QuadPoint(const ScreenQuad& q, float u, float v) { return q[0] + (q[3] - q[0]) * u + (q[1] - q[0]) * v; }
+
+bool AxisAligned(const ScreenQuad& q) {
+    return std::fabs(q[0].x - q[1].x) < 0.5f && std::fabs(q[0].y - q[3].y) < 0.5f;
+}
+
+ImVec2 Pt(const Vector2& p, float scale) { return {p.x * scale, p.y * scale}; }
+
+} // namespace
+
+UiRenderer::Shape UiRenderer::ShapeOf(const Image& image) {
+    if (const Transform* parent = image.transform()->parent()) {
+        const RectTransform* self = RectTransform::Of(image.gameObject());
+        for (const Transform* t = parent; t && self; t = t->parent()) {
+            if (const auto* stick = t->gameObject()->GetComponent<FloatingJoystick>()) {
+                if (stick->background() == self || stick->handle() == self) {
+                    return Shape::Ellipse;
+                }
+                break;
+            }
+        }
+    }
+    const std::string& sprite = image.sprite();
+    if (sprite.empty() || Contains(sprite, "square") || Contains(sprite, "rect")) {
+        return Shape::Rect;
+    }
+    if (Contains(sprite, "circle") || Contains(sprite, "knob") || Contains(sprite, "dot") ||
+        Contains(sprite, "round") || Contains(sprite, "ring")) {
+        return Contains(sprite, "rounded") ? Shape::Rounded : Shape::Ellipse;
+    }
+    if (Contains(sprite, "pill") || Contains(sprite, "capsule")) {
+        return Shape::Pill;
+    }
+    return Shape::Rounded;
+}
+
+void UiRenderer::Draw(ImDrawList& list, const UiFonts& fonts, const Matrix4* worldViewProjection, float pixelToPoint) {
+    _items.clear();
+    _itemsDrawn = 0;
+    UiTree::Collect(_items, worldViewProjection);
+    for (const UiDrawItem& item : _items) {
+        DrawItem(list, fonts, item, pixelToPoint);
+    }
+}
+
+void UiRenderer::DrawItem(ImDrawList& list, const UiFonts& fonts, const UiDrawItem& item, float pixelToPoint) {
+    if (item.color.a <= 0.002f || !item.graphic) {
+        return;
+    }
+    if (item.clipped) {
+        if (item.clip.width <= 0.f || item.clip.height <= 0.f) {
+            return;
+        }
+        list.PushClipRect(Pt(item.clip.min(), pixelToPoint), Pt(item.clip.max(), pixelToPoint), true);
+    }
+    if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
+        DrawImage(list, *image, item, pixelToPoint);
+        ++_itemsDrawn;
+    } else if (const auto* text = dynamic_cast<const Text*>(item.graphic)) {
+        DrawText(list, fonts, *text, item, pixelToPoint);
+        ++_itemsDrawn;
+    }
+    if (item.clipped) {
+        list.PopClipRect();
+    }
+}
+
+void UiRenderer::DrawImage(ImDrawList& list, const Image& image, const UiDrawItem& item, float scale) {
+    const ScreenQuad& q = item.quad;
+    ImU32 color = ToImColor(item.color);
+    Shape shape = ShapeOf(image);
+
+    if (image.type() == Image::Type::Filled && image.fillMethod() == Image::FillMethod::Radial360) {
+        float amount = Mathf::Clamp01(image.fillAmount());
+        if (amount <= 0.f) {
+            return;
+        }
+        // A fan from the centre; screen y grows downward, so growing angles turn clockwise.
+        const float originAngles[4] = {Mathf::PI * 0.5f, 0.f, -Mathf::PI * 0.5f, Mathf::PI};
+        float start = originAngles[std::clamp(image.fillOrigin(), 0, 3)];
+        float sweep = amount * 2.f * Mathf::PI * (image.fillClockwise() ? 1.f : -1.f);
+        Vector2 c = QuadPoint(q, 0.5f, 0.5f);
+        Vector2 half = (item.screenRect.size()) * 0.5f;
+        int steps = std::max(4, static_cast<int>(std::ceil(48.f * amount)));
+        ImDrawListFlags flags = list.Flags;
+        list.Flags &= ~ImDrawListFlags_AntiAliasedFill; // no seams between the fan's triangles
+        auto edge = [&](float a) {
+            Vector2 d(std::cos(a), std::sin(a));
+            if (shape != Shape::Ellipse) {
+                // Out to the rectangle's border, so a square fills to its corners.
+                float k = std::min(half.x / std::max(std::fabs(d.x), 1e-4f), half.y / std::max(std::fabs(d.y), 1e-4f));
+                return c + d * k;
+            }
+            return c + d * half;
+        };
+        Vector2 prev = edge(start);
+        for (int i = 1; i <= steps; ++i) {
+            Vector2 next = edge(start + sweep * static_cast<float>(i) / steps);
+            list.AddTriangleFilled(Pt(c, scale), Pt(prev, scale), Pt(next, scale), color);
+            prev = next;
+        }
+        list.Flags = flags;
+        return;
+    }
+
+    Rect f = image.VisibleFraction();
+    if (f.width <= 0.f || f.height <= 0.f) {
+        return;
+    }
+    ScreenQuad part = {QuadPoint(q, f.xMin(), f.yMin()), QuadPoint(q, f.xMin(), f.yMax()),
+                       QuadPoint(q, f.xMax(), f.yMax()), QuadPoint(q, f.xMax(), f.yMin())};
+    if (!AxisAligned(part)) {
+        list.AddQuadFilled(Pt(part[0], scale), Pt(part[1], scale), Pt(part[2], scale), Pt(part[3], scale), color);
+        return;
+    }
+    Vector2 lo = glm::min(glm::min(part[0], part[1]), glm::min(part[2], part[3]));
+    Vector2 hi = glm::max(glm::max(part[0], part[1]), glm::max(part[2], part[3]));
+    // The rounding belongs to the whole image, so a filled bar keeps its full-size corners.
+    Vector2 whole = item.screenRect.size();
+    float shortSide = std::min(whole.x, whole.y);
+    switch (shape) {
+    case Shape::Rect:
+        list.AddRectFilled(Pt(lo, scale), Pt(hi, scale), color);
+        break;
+    case Shape::Rounded:
+    case Shape::Pill: {
+        float radius = shape == Shape::Pill ? shortSide * 0.5f : std::min(shortSide * 0.2f, 28.f);
+        radius = std::min(radius, std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
+        list.AddRectFilled(Pt(lo, scale), Pt(hi, scale), color, radius * scale);
+        break;
+    }
+    case Shape::Ellipse: {
+        Vector2 c = (lo + hi) * 0.5f;
+        Vector2 r = (hi - lo) * 0.5f;
+        int segments = std::clamp(static_cast<int>(std::max(r.x, r.y) * 0.5f), 16, 64);
+        if (std::fabs(r.x - r.y) < 0.5f) {
+            list.AddCircleFilled(Pt(c, scale), r.x * scale, color, segments);
+        } else {
+            for (int i = 0; i < segments; ++i) {
+                float a = 2.f * Mathf::PI * i / segments;
+                list.PathLineTo(Pt(c + Vector2(std::cos(a) * r.x, std::sin(a) * r.y), scale));
+            }
+            list.PathFillConvex(color);
+        }
+        break;
+    }
+    }
+}
+
+std::vector<std::string> UiRenderer::WrapLines(const ImFont& font, float size, const std::string& text,
+                                               float maxWidth) {
+    std::vector<std::string> lines;
+    auto width = [&](const std::string& s) { return font.CalcTextSizeA(size, FLT_MAX, 0.f, s.c_str()).x; };
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line;
+        size_t i = 0;
+        while (i < paragraph.size()) {
+            size_t j = paragraph.find(' ', i);
+            std::string word = paragraph.substr(i, j == std::string::npos ? std::string::npos : j - i);
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && maxWidth > 0.f && width(candidate) > maxWidth) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            if (j == std::string::npos) {
+                break;
+            }
+            i = j + 1;
+        }
+        lines.push_back(line);
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+void UiRenderer::DrawText(ImDrawList& list, const UiFonts& fonts, const Text& text, const UiDrawItem& item,
+                          float scale) {
+    if (text.text().empty()) {
+        return;
+    }
+    float pixelSize = text.fontSize() * item.pixelsPerUnit;
+    if (pixelSize < 1.f) {
+        return;
+    }
+    ImFont* font = fonts.Get(text.bold(), pixelSize);
+    if (!font) {
+        return;
+    }
+    const Rect& r = item.screenRect;
+    // A little slack keeps a label that was sized to its text from wrapping.
+    std::vector<std::string> lines = WrapLines(*font, pixelSize, text.text(), r.width * 1.02f + 1.f);
+    float lineHeight = pixelSize * 1.15f;
+    float blockHeight = lineHeight * static_cast<float>(lines.size());
+    float hx = HorizontalFraction(text.alignment());
+    float vy = VerticalFraction(text.alignment());
+    float top = r.y + (r.height - blockHeight) * vy;
+
+    ImU32 color = ToImColor(item.color);
+    Color outline = text.outlineColor();
+    outline.a *= item.color.a;
+    ImU32 outlineColor = ToImColor(outline);
+    float outlinePx = text.outlineWidth() * item.pixelsPerUnit;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.empty()) {
+            continue;
+        }
+        float w = font->CalcTextSizeA(pixelSize, FLT_MAX, 0.f, line.c_str()).x;
+        Vector2 at(r.x + (r.width - w) * hx, top + lineHeight * static_cast<float>(i) + (lineHeight - pixelSize) * 0.5f);
+        if (text.outline() && outlinePx > 0.f) {
+            for (int k = 0; k < 8; ++k) {
+                float a = Mathf::PI * 0.25f * k;
+                Vector2 o = at + Vector2(std::cos(a), std::sin(a)) * outlinePx;
+                list.AddText(font, pixelSize * scale, Pt(o, scale), outlineColor, line.c_str());
+            }
+        }
+        list.AddText(font, pixelSize * scale, Pt(at, scale), color, line.c_str());
+    }
+}
+
+} // namespace meadow

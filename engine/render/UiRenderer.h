@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/ui/UiTree.h"
+
+#include <string>
+#include <vector>
+
+struct ImDrawList;
+struct ImFont;
+
+namespace meadow {
+
+class Image;
+class Text;
+class UiFonts;
+
+// Draws the UI widget tree with ImGui draw lists: images as (rounded) rectangles, circles or
+// fill fractions, texts in DejaVu Sans. World-space canvases reach the screen through the given
+// view-projection (the main camera's). Coordinates arrive in screen pixels and are scaled to
+// ImGui's points by pixelToPoint.
+class UiRenderer {
+public:
+    void Draw(ImDrawList& list, const UiFonts& fonts, const Matrix4* worldViewProjection, float pixelToPoint = 1.f);
+    void DrawItem(ImDrawList& list, const UiFonts& fonts, const UiDrawItem& item, float pixelToPoint = 1.f);
+
+    size_t itemsDrawn() const { return _itemsDrawn; }
+
+    enum class Shape { Rect, Rounded, Pill, Ellipse };
+    // The outline an image is drawn with, from its sprite name ("circle", "knob" and "dot" are
+    // round, "pill" fully rounded, "square" and plain rectangles sharp, other sprites rounded);
+    // the joystick's background and handle are always round.
+    static Shape ShapeOf(const Image& image);
+    // Breaks text into lines no wider than maxWidth (in the font's pixels at the given size);
+    // explicit newlines always break. A word longer than a line stands alone.
+    static std::vector<std::string> WrapLines(const ImFont& font, float size, const std::string& text,
+                                              float maxWidth);
+
+private:
+    void DrawImage(ImDrawList& list, const Image& image, const UiDrawItem& item, float scale);
+    void DrawText(ImDrawList& list, const UiFonts& fonts, const Text& text, const UiDrawItem& item, float scale);
+
+    std::vector<UiDrawItem> _items;
+    size_t _itemsDrawn = 0;
+};
+
+} // namespace meadow
