@@ -1,0 +1,21 @@
+#include "engine/ui/Button.h"
+
+namespace meadow {
+
+void Button::OnPointerDown(PointerEventData&) {
+    if (IsInteractable()) {
+        _pressed = true;
+    }
+}
+
+void Button::OnPointerUp(PointerEventData&) {
+    _pressed = false;
+}
+
+void Button::OnPointerClick(PointerEventData&) {
+    if (IsInteractable()) {
+        OnClick.Invoke();
+    }
+}
+
+} // namespace meadow

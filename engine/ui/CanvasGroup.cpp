@@ -1,0 +1,42 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/core/GameObject.h"
+
+#include <vector>
+
+namespace meadow {
+
+void CanvasGroup::SetAlpha(float a) {
+    _alpha = Mathf::Clamp01(a);
+}
+
+CanvasGroup::State CanvasGroup::Apply(const State& inherited) const {
+    if (!enabled()) {
+        return inherited;
+    }
+    if (_ignoreParentGroups) {
+        return {_alpha, _interactable, _blocksRaycasts};
+    }
+    return {inherited.alpha * _alpha, inherited.interactable && _interactable,
+            inherited.blocksRaycasts && _blocksRaycasts};
+}
+
+CanvasGroup::State CanvasGroup::StateAt(const GameObject* go) {
+    std::vector<const CanvasGroup*> chain; // nearest first
+    bool stop = false;
+    for (const Transform* t = go ? go->transform() : nullptr; t && !stop; t = t->parent()) {
+        for (const auto& c : t->gameObject()->components()) {
+            if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) {
+                chain.push_back(g);
+                stop |= g->_ignoreParentGroups;
+            }
+        }
+    }
+    State state;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        state = (*it)->Apply(state);
+    }
+    return state;
+}
+
+} // namespace meadow

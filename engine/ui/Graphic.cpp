@@ -1,0 +1,30 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace meadow {
+
+Color Graphic::tint() const {
+    const Selectable* s = _tintSource.get();
+    if (s && s->isActiveAndEnabled() && s->targetGraphic() == this) {
+        return s->CurrentTint();
+    }
+    return Colors::white;
+}
+
+RectTransform* Graphic::rectTransform() const {
+    return RectTransform::Of(gameObject());
+}
+
+Canvas* Graphic::canvas() const {
+    return GetComponentInParent<Canvas>();
+}
+
+void Graphic::SetTintSource(Selectable* source) {
+    _tintSource = Ref<Selectable>(source);
+}
+
+} // namespace meadow
