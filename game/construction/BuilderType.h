@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include "engine/assets/Fields.h"
 
 namespace meadow {
 
@@ -24,18 +24,17 @@ enum class BuilderType : int {
     FieldRye = 15,
 };
 
-inline constexpr std::array<const char*, 16> BUILDER_TYPE_NAMES{
-    "Field",      "BarnCow_1",     "BarnCow_2",     "BarnCow_3",     "Bridge",   "GrassWorker",
-    "MilkWorker", "BarnChicken_1", "BarnChicken_2", "BarnChicken_3", "TownHall", "RyeWorker",
-    "EggsWorker", "Bridge_2",      "TownHall_2",    "FieldRye",
-};
+MEADOW_ENUM_NAMES(BuilderType, "Field", "BarnCow_1", "BarnCow_2", "BarnCow_3", "Bridge", "GrassWorker", "MilkWorker",
+                  "BarnChicken_1", "BarnChicken_2", "BarnChicken_3", "TownHall", "RyeWorker", "EggsWorker", "Bridge_2",
+                  "TownHall_2", "FieldRye");
 
-inline constexpr int BUILDER_TYPE_COUNT = static_cast<int>(BUILDER_TYPE_NAMES.size());
+inline constexpr int BUILDER_TYPE_COUNT = static_cast<int>(BuilderType::FieldRye) + 1;
 
 // The value's name; "" for a value outside the enum.
-inline const char* BuilderTypeName(BuilderType type) {
-    int i = static_cast<int>(type);
-    return i >= 0 && i < BUILDER_TYPE_COUNT ? BUILDER_TYPE_NAMES[i] : "";
+inline const char* BuilderTypeName(BuilderType value) {
+    const auto& names = MeadowEnumNames(static_cast<BuilderType*>(nullptr)).names;
+    auto i = static_cast<size_t>(value);
+    return i < names.size() ? names[i].c_str() : "";
 }
 
 } // namespace meadow

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include "engine/assets/Fields.h"
 
 namespace meadow {
 
@@ -30,19 +30,18 @@ enum class TutorStep : int {
     UnlockBridge_2 = 21,
 };
 
-inline constexpr std::array<const char*, 22> TUTOR_STEP_NAMES{
-    "BuyField",     "CollectGrass",  "ButCow1",        "FeedCow",        "CollectMilk",     "PourMilk",
-    "Wait",         "CollectMoney",  "BuyGrassWorker", "BuyTownHall",    "BuyMilkWorker",   "UnlockBridge_1",
-    "BuyRye",       "BuyChickens",   "CollectEggs",    "PourEggs",       "GetInTheTractor", "PourCorn",
-    "BuyRyeWorker", "BuyTownHall_2", "BuyEggsWorker",  "UnlockBridge_2",
-};
+MEADOW_ENUM_NAMES(TutorStep, "BuyField", "CollectGrass", "ButCow1", "FeedCow", "CollectMilk", "PourMilk", "Wait",
+                  "CollectMoney", "BuyGrassWorker", "BuyTownHall", "BuyMilkWorker", "UnlockBridge_1", "BuyRye",
+                  "BuyChickens", "CollectEggs", "PourEggs", "GetInTheTractor", "PourCorn", "BuyRyeWorker",
+                  "BuyTownHall_2", "BuyEggsWorker", "UnlockBridge_2");
 
-inline constexpr int TUTOR_STEP_COUNT = static_cast<int>(TUTOR_STEP_NAMES.size());
+inline constexpr int TUTOR_STEP_COUNT = static_cast<int>(TutorStep::UnlockBridge_2) + 1;
 
-// The step's name; "" for a value outside the enum.
-inline const char* TutorStepName(TutorStep step) {
-    int i = static_cast<int>(step);
-    return i >= 0 && i < TUTOR_STEP_COUNT ? TUTOR_STEP_NAMES[i] : "";
+// The value's name; "" for a value outside the enum.
+inline const char* TutorStepName(TutorStep value) {
+    const auto& names = MeadowEnumNames(static_cast<TutorStep*>(nullptr)).names;
+    auto i = static_cast<size_t>(value);
+    return i < names.size() ? names[i].c_str() : "";
 }
 
 } // namespace meadow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/Fields.h"
+
 namespace meadow {
 
 // The tab of the upgrade panel in which an upgrade is offered.
@@ -7,5 +9,7 @@ enum class UpgradeGroupType : int {
     Player = 0,
     Worker = 1,
 };
+
+MEADOW_ENUM_NAMES(UpgradeGroupType, "Player", "Worker");
 
 } // namespace meadow

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include "engine/assets/Fields.h"
 
 namespace meadow {
 
@@ -15,22 +15,16 @@ enum class UpgradeTypes : int {
     SecondIslandWorkerSpeed = 6,
 };
 
-inline constexpr std::array<const char*, 7> UPGRADE_TYPE_NAMES{
-    "PlayerCapacity",
-    "PlayerSpeed",
-    "Dogcapacity",
-    "FirstIslandWorkerCapacity",
-    "FirstIslandWorkerSpeed",
-    "SecondIslandWorkerCapacity",
-    "SecondIslandWorkerSpeed",
-};
+MEADOW_ENUM_NAMES(UpgradeTypes, "PlayerCapacity", "PlayerSpeed", "Dogcapacity", "FirstIslandWorkerCapacity",
+                  "FirstIslandWorkerSpeed", "SecondIslandWorkerCapacity", "SecondIslandWorkerSpeed");
 
-inline constexpr int UPGRADE_TYPE_COUNT = static_cast<int>(UPGRADE_TYPE_NAMES.size());
+inline constexpr int UPGRADE_TYPE_COUNT = static_cast<int>(UpgradeTypes::SecondIslandWorkerSpeed) + 1;
 
-// The type's name; "" for a value outside the enum.
-inline const char* UpgradeTypeName(UpgradeTypes type) {
-    int i = static_cast<int>(type);
-    return i >= 0 && i < UPGRADE_TYPE_COUNT ? UPGRADE_TYPE_NAMES[i] : "";
+// The value's name; "" for a value outside the enum.
+inline const char* UpgradeTypeName(UpgradeTypes value) {
+    const auto& names = MeadowEnumNames(static_cast<UpgradeTypes*>(nullptr)).names;
+    auto i = static_cast<size_t>(value);
+    return i < names.size() ? names[i].c_str() : "";
 }
 
 } // namespace meadow

@@ -1,0 +1,24 @@
+#include "game/upgrades/UpgradeUpdater.h"
+
+#include "game/core/SaveManager.h"
+#include "game/upgrades/UpgradeData.h"
+#include "game/upgrades/UpgradeDataContainer.h"
+
+namespace meadow {
+
+void UpgradeUpdater::Init(UpgradeDataContainer* upgradeDataContainer) {
+    _upgradeDataContainer = upgradeDataContainer;
+}
+
+void UpgradeUpdater::OnUpgraded(const UpgradeData& data) {
+    UpgradeTypes type = data.Type;
+    SaveManager::GetUpgradeSaveData().Upgrade(type);
+    if (_upgradeDataContainer) {
+        if (UpgradeData* definition = _upgradeDataContainer->GetDataByType(type)) {
+            definition->CalculateCurentValues();
+        }
+    }
+    OnUpgrade.Invoke();
+}
+
+} // namespace meadow
