@@ -54,7 +54,7 @@ public:
     // 0..1 on each axis: 0 = left/bottom edges of content and viewport together, 1 = right/top edges.
     Vector2 normalizedPosition() const;
     void SetNormalizedPosition(Vector2 p);
-    // How far the content is past the edges it may not pass (UI units, in viewport space); zero when inside.
+    // The move (UI units, viewport space) that would bring the content back inside its edges; zero when inside.
     Vector2 CurrentOverflow() const;
     void StopMovement() { _velocity = Vector2(0.f); }
 
