@@ -1,5 +1,6 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/detail/PhysicsSpace.h"
@@ -11,6 +12,11 @@ MEADOW_COMPONENT(BoxCollider);
 void BoxCollider::SetSize(const Vector3& size) {
     _size = size;
     ShapeChanged();
+}
+
+void BoxCollider::Fields(FieldVisitor& f) {
+    Collider::Fields(f);
+    f("size", _size);
 }
 
 Bounds BoxCollider::bounds() const {

@@ -11,6 +11,8 @@ public:
     void SetSize(const Vector3& size);
 
     Bounds bounds() const override;
+    // Adds "size".
+    void Fields(FieldVisitor& f) override;
 
 protected:
     void Describe(detail::ShapeDesc& out, const Vector3& lossyScale) const override;

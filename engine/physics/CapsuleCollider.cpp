@@ -1,5 +1,6 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/detail/PhysicsSpace.h"
@@ -24,6 +25,12 @@ void CapsuleCollider::SetRadius(float radius) {
 void CapsuleCollider::SetHeight(float height) {
     _height = height;
     ShapeChanged();
+}
+
+void CapsuleCollider::Fields(FieldVisitor& f) {
+    Collider::Fields(f);
+    f("radius", _radius);
+    f("height", _height);
 }
 
 Bounds CapsuleCollider::bounds() const {

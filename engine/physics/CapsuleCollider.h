@@ -14,6 +14,8 @@ public:
     void SetHeight(float height);
 
     Bounds bounds() const override;
+    // Adds "radius" and "height".
+    void Fields(FieldVisitor& f) override;
 
 protected:
     void Describe(detail::ShapeDesc& out, const Vector3& lossyScale) const override;

@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -41,6 +42,12 @@ void Collider::ShapeChanged() {
 int Collider::layer() const { return gameObject() ? gameObject()->layer() : 0; }
 
 RigidBody* Collider::attachedRigidbody() const { return _body; }
+
+void Collider::Fields(FieldVisitor& f) {
+    f("enabled", _enabled);
+    f("isTrigger", _isTrigger);
+    f("center", _center);
+}
 
 void Collider::OnEnable() {
     if (PhysicsWorld* world = PhysicsWorld::Get()) {

@@ -39,6 +39,8 @@ public:
     // World-space axis-aligned bounds of the shape as placed by the object's transform.
     virtual Bounds bounds() const = 0;
 
+    // Editor-set: "enabled", "isTrigger", "center".
+    void Fields(FieldVisitor& f) override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -63,6 +65,7 @@ private:
     bool _pushedTrigger = false;
     int _pushedLayer = 0;
     Vector3 _pushedScale{0.f};
+    Vector4 _pushedShape{0.f}; // what Describe gave last, to notice edits made through the fields
     Vector3 _pushedPosition{0.f};
     Quaternion _pushedRotation{1.f, 0.f, 0.f, 0.f};
 };

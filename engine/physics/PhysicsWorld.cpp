@@ -34,6 +34,10 @@ detail::SpacePose ColliderPose(const Collider* c, const RigidBody* body) {
     return detail::SpacePose{inv * (world.position - bt->position()), inv * world.rotation};
 }
 
+Vector4 ShapeKey(const detail::ShapeDesc& d) {
+    return d.kind == detail::ShapeDesc::Kind::Box ? Vector4(d.halfExtents, -1.f) : Vector4(d.radius, d.height, 0.f, 1.f);
+}
+
 bool SamePose(const Vector3& p0, const Quaternion& q0, const detail::SpacePose& pose) {
     return p0 == pose.position && q0 == pose.rotation;
 }
@@ -97,6 +101,7 @@ void PhysicsWorld::Register(Collider* c) {
     detail::ShapeDesc shape;
     c->_pushedScale = c->transform()->lossyScale();
     c->Describe(shape, c->_pushedScale);
+    c->_pushedShape = ShapeKey(shape);
     detail::SpacePose pose = ColliderPose(c, c->_body);
     c->_pushedPosition = pose.position;
     c->_pushedRotation = pose.rotation;
@@ -160,10 +165,12 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         c->_pushedRotation = pose.rotation;
     }
     Vector3 scale = c->transform()->lossyScale();
-    if (scale != c->_pushedScale) {
+    detail::ShapeDesc shape;
+    c->Describe(shape, scale);
+    Vector4 key = ShapeKey(shape);
+    if (scale != c->_pushedScale || key != c->_pushedShape) {
         c->_pushedScale = scale;
-        detail::ShapeDesc shape;
-        c->Describe(shape, scale);
+        c->_pushedShape = key;
         _space->SetColliderShape(c->_spaceId, shape);
     }
     if (c->isTrigger() != c->_pushedTrigger) {
@@ -239,6 +246,7 @@ void PhysicsWorld::RefreshBody(RigidBody* b) {
 }
 
 void PhysicsWorld::SyncBody(RigidBody* b) {
+    RefreshBody(b); // fields may have been written directly (inspector)
     Transform* t = b->transform();
     int layer = b->gameObject()->layer();
     if (layer != b->_pushedLayer) {

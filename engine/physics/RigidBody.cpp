@@ -1,5 +1,6 @@
 #include "engine/physics/RigidBody.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -107,6 +108,13 @@ void RigidBody::MovePosition(const Vector3& position) {
 void RigidBody::MoveRotation(const Quaternion& rotation) {
     _hasMoveRotation = true;
     _moveRotation = rotation;
+}
+
+void RigidBody::Fields(FieldVisitor& f) {
+    f("mass", _mass);
+    f("isKinematic", _isKinematic);
+    f("useGravity", _useGravity);
+    f("constraints", _constraints);
 }
 
 void RigidBody::OnEnable() {

@@ -48,6 +48,8 @@ public:
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 
+    // Editor-set: "mass", "isKinematic", "useGravity", "constraints" (flags as an integer).
+    void Fields(FieldVisitor& f) override;
     void OnEnable() override;
     void OnDisable() override;
 

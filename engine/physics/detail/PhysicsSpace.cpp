@@ -475,7 +475,7 @@ void PhysicsSpace::SetBodyGravity(Id id, bool useGravity) {
 }
 
 void PhysicsSpace::SetBodyConstraints(Id id, RigidBodyConstraints constraints) {
-    if (BodyRec* b = _impl->Body(id)) {
+    if (BodyRec* b = _impl->Body(id); b && b->constraints != constraints) {
         b->constraints = constraints;
         Impl::ApplyFactors(*b);
         btVector3 v = b->rb->getLinearVelocity() * b->rb->getLinearFactor();

@@ -397,3 +397,22 @@ TEST_F(Ground, RaycastSeesMovedStaticsAndBodies) {
 
 } // namespace
 } // namespace meadow::detail
+
+namespace meadow::detail {
+namespace {
+
+TEST(SpaceRay, StartingInsideABoxDoesNotHitIt) {
+    PhysicsSpace space;
+    PhysicsSpace::Id outer = space.AddCollider(PhysicsSpace::NONE, Box(Vector3(2.f)), At({0.f, 0.f, 0.f}), false, 0,
+                                               nullptr);
+    PhysicsSpace::Id below = space.AddCollider(PhysicsSpace::NONE, Box(Vector3(1.f)), At({0.f, -5.f, 0.f}), false, 0,
+                                               nullptr);
+    SpaceRayHit hit;
+    ASSERT_TRUE(space.Raycast({0.f, 0.f, 0.f}, Vec3::down, 20.f, ~0u, false, hit));
+    EXPECT_EQ(hit.collider, below);
+    EXPECT_NE(hit.collider, outer);
+    EXPECT_NEAR(hit.point.y, -4.f, 1e-4f);
+}
+
+} // namespace
+} // namespace meadow::detail

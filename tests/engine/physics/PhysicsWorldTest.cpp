@@ -226,12 +226,12 @@ TEST_F(SceneTriggers, DisablingDeactivatingOrDestroyingEndsPairsWithExitsOnBothS
     float x = 0.f;
     for (const EndCase& c : cases) {
         x += 10.f;
-        RigidBody* rb = Character("Player", {x, 0.f, 0.f}, true);
-        BoxCollider* zone = Volume("Zone", {x, 1.f, 0.f});
+        Ref<GameObject> player = Character("Player", {x, 0.f, 0.f}, true)->gameObject();
+        Ref<GameObject> zone = Volume("Zone", {x, 1.f, 0.f})->gameObject();
         Frames(1);
         ASSERT_EQ(log.size(), 2u) << c.name;
         log.clear();
-        c.end(rb->gameObject(), zone->gameObject());
+        c.end(player.get(), zone.get());
         if (std::string(c.name).rfind("destroy", 0) == 0) {
             EXPECT_TRUE(log.empty()) << c.name << ": destroys wait for the end of the frame";
             Frames(1);
@@ -241,15 +241,10 @@ TEST_F(SceneTriggers, DisablingDeactivatingOrDestroyingEndsPairsWithExitsOnBothS
         log.clear();
         Frames(2);
         EXPECT_TRUE(log.empty()) << c.name << ": nothing more";
-        if (rb->gameObject()->IsAlive() && zone->gameObject()->IsAlive()) {
-            Destroy(rb->gameObject());
-            Destroy(zone->gameObject());
-            Frames(1);
-            log.clear();
-        } else if (rb->gameObject()->IsAlive()) {
-            Destroy(rb->gameObject());
-            Frames(1);
-        }
+        Destroy(player.get());
+        Destroy(zone.get());
+        Frames(1);
+        log.clear();
     }
 }
 
