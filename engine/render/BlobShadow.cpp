@@ -1,5 +1,6 @@
 #include "engine/render/BlobShadow.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
 
 #include <algorithm>
@@ -15,8 +16,9 @@ std::vector<BlobShadow*>& List() {
 }
 } // namespace
 
-void BlobShadow::Fields(FieldVisitor& /*f*/) {
-    // TODO(render): fields once the reflection lands.
+void BlobShadow::Fields(FieldVisitor& f) {
+    f("_radius", _radius);
+    f("_opacity", _opacity);
 }
 
 void BlobShadow::OnEnable() {

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -47,8 +48,10 @@ Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     return ray.GetPoint(along > 1e-6f ? (screen.z - start) / along : 0.f);
 }
 
-void Camera::Fields(FieldVisitor& /*f*/) {
-    // TODO(render): fields once the reflection lands: _fieldOfView, _near, _far.
+void Camera::Fields(FieldVisitor& f) {
+    f("_fieldOfView", _fieldOfView);
+    f("_nearClipPlane", _near);
+    f("_farClipPlane", _far);
 }
 
 void Camera::OnEnable() {

@@ -1,21 +1,54 @@
 #include "engine/render/Material.h"
 
-#include <cstring>
+#include "engine/assets/Fields.h"
+#include "engine/core/ComponentRegistry.h"
+
 #include <unordered_map>
 
 namespace meadow {
 
+MEADOW_DATA_ASSET(Material);
+
 namespace {
 
-std::unordered_map<std::string, std::unique_ptr<Material>>& Registry() {
-    static std::unordered_map<std::string, std::unique_ptr<Material>> registry;
-    return registry;
+// Every live material by name; the ones made in code are also owned here.
+struct Registry {
+    std::unordered_map<std::string, Material*> byName;
+    std::vector<std::unique_ptr<Material>> owned;
+};
+
+Registry& TheRegistry() {
+    static Registry* registry = new Registry(); // outlives the materials destroyed at exit
+    return *registry;
 }
 
 uint32_t NextSortId() {
     static uint32_t next = 0;
     return next++;
 }
+
+template <class T>
+const T* FindIn(const std::vector<Material::Property<T>>& list, const std::string& name) {
+    for (const auto& p : list) {
+        if (p.name == name) {
+            return &p.value;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+void SetIn(std::vector<Material::Property<T>>& list, const std::string& name, const T& value) {
+    for (auto& p : list) {
+        if (p.name == name) {
+            p.value = value;
+            return;
+        }
+    }
+    list.push_back({name, value});
+}
+
+bool IsBaseColor(const std::string& property) { return property == Material::BASE_COLOR || property == "_Color"; }
 
 // Values the shaders assume for properties no one has set.
 float DefaultFloat(ShaderKind shader, const std::string& property) {
@@ -26,6 +59,9 @@ float DefaultFloat(ShaderKind shader, const std::string& property) {
         if (property == "_PushRadius") {
             return 1.5f;
         }
+        if (property == "_DogPushForce") {
+            return 10.f;
+        }
     }
     if (shader == ShaderKind::Belt && property == "_StripesPerUnit") {
         return 2.f;
@@ -33,69 +69,114 @@ float DefaultFloat(ShaderKind shader, const std::string& property) {
     return 0.f;
 }
 
-Color DefaultColor(ShaderKind shader, const std::string& property) {
-    if (property == Material::BASE_COLOR) {
-        return shader == ShaderKind::Water ? Color(0.25f, 0.62f, 0.85f, 1.f) : Colors::white;
-    }
+Color DefaultColor(const std::string& property) {
     if (property == "_StripeColor") {
         return {0.25f, 0.25f, 0.28f, 1.f};
-    }
-    if (property == "_TipColor") {
-        return {1.f, 1.f, 1.f, 1.f};
     }
     return Colors::white;
 }
 
 } // namespace
 
+template <class T>
+void Material::Property<T>::Fields(FieldVisitor& f) {
+    f("name", name);
+    f("value", value);
+}
+
+Material::Material() : _sortId(NextSortId()) {}
+
 Material::Material(std::string name, ShaderKind shader) : _shader(shader), _sortId(NextSortId()) {
     SetName(std::move(name));
+    if (shader == ShaderKind::Water) {
+        _color = {0.25f, 0.62f, 0.85f, 1.f};
+    }
 }
 
-void Material::SetFloat(const std::string& property, float value) { _floats[property] = value; }
+Material::~Material() {
+    auto& byName = TheRegistry().byName;
+    auto it = byName.find(name());
+    if (it != byName.end() && it->second == this) {
+        byName.erase(it);
+    }
+}
+
+void Material::SetFloat(const std::string& property, float value) { SetIn(_floats, property, value); }
 
 float Material::GetFloat(const std::string& property) const {
-    auto it = _floats.find(property);
-    return it != _floats.end() ? it->second : DefaultFloat(_shader, property);
+    const float* v = FindIn(_floats, property);
+    return v ? *v : DefaultFloat(_shader, property);
 }
 
-void Material::SetVector(const std::string& property, const Vector4& value) { _vectors[property] = value; }
+void Material::SetVector(const std::string& property, const Vector4& value) { SetIn(_vectors, property, value); }
 
 Vector4 Material::GetVector(const std::string& property) const {
-    auto it = _vectors.find(property);
-    return it != _vectors.end() ? it->second : Vector4(0.f);
+    const Vector4* v = FindIn(_vectors, property);
+    return v ? *v : Vector4(0.f);
 }
 
-void Material::SetColor(const std::string& property, const Color& value) { _colors[property] = value; }
+void Material::SetColor(const std::string& property, const Color& value) {
+    if (IsBaseColor(property)) {
+        _color = value;
+    } else {
+        SetIn(_colors, property, value);
+    }
+}
 
 Color Material::GetColor(const std::string& property) const {
-    auto it = _colors.find(property);
-    return it != _colors.end() ? it->second : DefaultColor(_shader, property);
+    if (IsBaseColor(property)) {
+        return _color;
+    }
+    const Color* v = FindIn(_colors, property);
+    return v ? *v : DefaultColor(property);
 }
 
-void Material::SetTextureOffset(const std::string& property, const Vector2& offset) { _offsets[property] = offset; }
+void Material::SetTextureOffset(const std::string& property, const Vector2& offset) {
+    SetIn(_offsets, property, offset);
+}
 
 Vector2 Material::GetTextureOffset(const std::string& property) const {
-    auto it = _offsets.find(property);
-    return it != _offsets.end() ? it->second : Vector2(0.f);
+    const Vector2* v = FindIn(_offsets, property);
+    return v ? *v : Vector2(0.f);
 }
 
 bool Material::HasProperty(const std::string& property) const {
-    return _floats.count(property) || _vectors.count(property) || _colors.count(property) ||
-           _offsets.count(property);
+    return FindIn(_floats, property) || FindIn(_vectors, property) || FindIn(_colors, property) ||
+           FindIn(_offsets, property);
+}
+
+void Material::Fields(FieldVisitor& f) {
+    f("_shader", _shader);
+    f("_color", _color);
+    f("_floats", _floats);
+    f("_vectors", _vectors);
+    f("_colors", _colors);
+    f("_offsets", _offsets);
+}
+
+void Material::OnLoaded() { Register(); }
+
+void Material::Register() {
+    if (!name().empty()) {
+        TheRegistry().byName[name()] = this;
+    }
 }
 
 Material* Material::Find(const std::string& name) {
-    auto it = Registry().find(name);
-    return it != Registry().end() ? it->second.get() : nullptr;
+    auto& byName = TheRegistry().byName;
+    auto it = byName.find(name);
+    return it != byName.end() ? it->second : nullptr;
 }
 
 Material* Material::GetOrCreate(const std::string& name, ShaderKind shader) {
-    auto& slot = Registry()[name];
-    if (!slot) {
-        slot = std::make_unique<Material>(name, shader);
+    if (Material* existing = Find(name)) {
+        return existing;
     }
-    return slot.get();
+    auto& registry = TheRegistry();
+    registry.owned.push_back(std::make_unique<Material>(name, shader));
+    Material* m = registry.owned.back().get();
+    m->Register();
+    return m;
 }
 
 Material* Material::Default() { return GetOrCreate("Default", ShaderKind::Lit); }

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
@@ -16,8 +17,8 @@ std::vector<MeshRenderer*>& List() {
 }
 } // namespace
 
-MeshRenderer::MeshRenderer(std::string mesh, const Color& color, std::string material)
-    : _mesh(std::move(mesh)), _material(std::move(material)), _color(color) {}
+MeshRenderer::MeshRenderer(std::string mesh, const Color& color, Material* material)
+    : _mesh(std::move(mesh)), _material(material), _color(color) {}
 
 MeshRenderer::~MeshRenderer() { Unlist(); }
 
@@ -31,17 +32,13 @@ Mesh* MeshRenderer::mesh() const {
     return _meshCache;
 }
 
-void MeshRenderer::SetMaterial(std::string name) { _material = std::move(name); }
-
-Material* MeshRenderer::sharedMaterial() const {
-    if (_materialCacheName != _material || !_materialCache) {
-        // A named material that nothing defined yet is made on first use, so the scene and the
-        // code that sets its properties can come in either order.
-        _materialCache = _material.empty() ? Material::Default() : Material::GetOrCreate(_material);
-        _materialCacheName = _material;
-    }
-    return _materialCache;
+// A named material that nothing defined yet is made now, so the scene and the code that sets its
+// properties can come in either order.
+void MeshRenderer::SetSharedMaterial(const std::string& name) {
+    _material = name.empty() ? nullptr : Material::GetOrCreate(name);
 }
+
+Material* MeshRenderer::sharedMaterial() const { return _material ? _material : Material::Default(); }
 
 Bounds MeshRenderer::worldBounds() const {
     Mesh* m = mesh();
@@ -54,8 +51,10 @@ Bounds MeshRenderer::worldBounds() const {
     return {center - extents, center + extents};
 }
 
-void MeshRenderer::Fields(FieldVisitor& /*f*/) {
-    // TODO(render): fields once the reflection lands: _mesh, _material, _color.
+void MeshRenderer::Fields(FieldVisitor& f) {
+    f("_mesh", _mesh);
+    f("_material", _material);
+    f("_color", _color);
 }
 
 void MeshRenderer::OnEnable() {

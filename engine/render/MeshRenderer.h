@@ -13,12 +13,13 @@ class Material;
 class Mesh;
 
 // Draws one mesh (a primitive by name, or a registered shape) with a shared material, tinted by
-// a colour of its own. Without a material name it uses the default white material, so the tint
-// alone gives the colour. Switched off with SetEnabled(false), or with its object.
+// a colour of its own. Without a material it uses the default white material, so the tint alone
+// gives the colour. Switched off with SetEnabled(false), or with its object.
+// Fields: "_mesh" (name), "_material" ("asset:<Name>"), "_color".
 class MeshRenderer : public Behaviour {
 public:
     MeshRenderer() = default;
-    MeshRenderer(std::string mesh, const Color& color, std::string material = {});
+    MeshRenderer(std::string mesh, const Color& color, Material* material = nullptr);
     ~MeshRenderer() override;
 
     const std::string& meshName() const { return _mesh; }
@@ -26,10 +27,12 @@ public:
     // Null when the name is unknown (nothing is drawn).
     Mesh* mesh() const;
 
-    const std::string& materialName() const { return _material; }
-    void SetMaterial(std::string name);
-    // The shared material: changing it changes every renderer that uses it.
+    // The shared material (the default one when none is set): changing it changes every
+    // renderer that uses it.
     Material* sharedMaterial() const;
+    void SetSharedMaterial(Material* material) { _material = material; }
+    // By name: the material of that name, made if nothing defined it yet.
+    void SetSharedMaterial(const std::string& name);
 
     const Color& color() const { return _color; }
     void SetColor(const Color& color) { _color = color; }
@@ -48,12 +51,10 @@ private:
     void Unlist();
 
     std::string _mesh = "Box";
-    std::string _material;
+    Material* _material = nullptr;
     Color _color = Colors::white;
     mutable Mesh* _meshCache = nullptr;
     mutable std::string _meshCacheName;
-    mutable Material* _materialCache = nullptr;
-    mutable std::string _materialCacheName;
     size_t _listIndex = SIZE_MAX;
 };
 

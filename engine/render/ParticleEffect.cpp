@@ -1,5 +1,6 @@
 #include "engine/render/ParticleEffect.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -107,8 +108,21 @@ float ParticleEffect::SizeOf(const Particle& p) const {
     return p.size * (1.f + (_settings.sizeEnd - 1.f) * t);
 }
 
-void ParticleEffect::Fields(FieldVisitor& /*f*/) {
-    // TODO(render): fields once the reflection lands.
+void ParticleEffect::Fields(FieldVisitor& f) {
+    Settings& k = _settings;
+    f("_count", k.count);
+    f("_lifetime", k.lifetime);
+    f("_speed", k.speed);
+    f("_speedRandomness", k.speedRandomness);
+    f("_spread", k.spread);
+    f("_radius", k.radius);
+    f("_color", k.color);
+    f("_size", k.size);
+    f("_sizeEnd", k.sizeEnd);
+    f("_gravity", k.gravity);
+    f("_looping", k.looping);
+    f("_rate", k.rate);
+    f("_playOnAwake", k.playOnAwake);
 }
 
 void ParticleEffect::OnEnable() {

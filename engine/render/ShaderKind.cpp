@@ -5,7 +5,7 @@
 namespace meadow {
 
 namespace {
-const char* const NAMES[] = {"lit", "crop", "belt", "unlit", "water"};
+const char* const NAMES[] = {"Lit", "Crop", "Belt", "Unlit", "Water"};
 }
 
 const char* ShaderKindName(ShaderKind kind) {

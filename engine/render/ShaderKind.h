@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/Fields.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,6 +13,7 @@ namespace meadow {
 // Belt: stripes scrolled by the texture offset of "_BaseMap".
 // Unlit: flat colour. Water: animated ripples.
 enum class ShaderKind : uint8_t { Lit = 0, Crop, Belt, Unlit, Water, Count };
+MEADOW_ENUM_NAMES(ShaderKind, "Lit", "Crop", "Belt", "Unlit", "Water")
 
 const char* ShaderKindName(ShaderKind kind);
 // Case-insensitive; false for an unknown name.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace meadow {
 namespace {
 
@@ -34,6 +36,8 @@ TEST(Material, UnsetPropertiesReadAsTheirShadersDefaults) {
     EXPECT_FALSE(lit.transparent());
     lit.SetColor({1.f, 1.f, 1.f, 0.5f});
     EXPECT_TRUE(lit.transparent());
+    EXPECT_EQ(lit.GetColor("_BaseColor"), Color(1.f, 1.f, 1.f, 0.5f));
+    EXPECT_EQ(lit.GetColor("_Color"), lit.color()); // the common alias of the main colour
 }
 
 TEST(Material, SharedByNameForTheRun) {
@@ -46,6 +50,15 @@ TEST(Material, SharedByNameForTheRun) {
     EXPECT_EQ(Material::Find("TestNoSuchMaterial"), nullptr);
     EXPECT_NE(Material::Default(), nullptr);
     EXPECT_EQ(Material::Default(), Material::Find("Default"));
+}
+
+TEST(Material, ADestroyedMaterialIsNoLongerFound) {
+    auto loaded = std::make_unique<Material>("TestLoadedMaterial", ShaderKind::Belt);
+    loaded->OnLoaded(); // as the asset loader does once its fields are read
+    EXPECT_EQ(Material::Find("TestLoadedMaterial"), loaded.get());
+    EXPECT_EQ(Material::GetOrCreate("TestLoadedMaterial"), loaded.get());
+    loaded.reset();
+    EXPECT_EQ(Material::Find("TestLoadedMaterial"), nullptr);
 }
 
 TEST(ShaderKind, NamesRoundTrip) {

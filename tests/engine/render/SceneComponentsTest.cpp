@@ -49,9 +49,11 @@ TEST_F(RenderComponents, RendererResolvesMeshAndMaterialByName) {
     auto* r = Create("R")->AddComponent<MeshRenderer>("cylinder", Color(1.f, 0.f, 0.f, 1.f));
     EXPECT_EQ(r->mesh(), Mesh::Find("Cylinder"));
     EXPECT_EQ(r->sharedMaterial(), Material::Default());
-    r->SetMaterial("TestRendererCrop");
     Material* crop = Material::GetOrCreate("TestRendererCrop", ShaderKind::Crop);
+    r->SetSharedMaterial("TestRendererCrop");
     EXPECT_EQ(r->sharedMaterial(), crop);
+    r->SetSharedMaterial(nullptr);
+    EXPECT_EQ(r->sharedMaterial(), Material::Default());
     r->SetMesh("NoSuchShape");
     EXPECT_EQ(r->mesh(), nullptr);
 

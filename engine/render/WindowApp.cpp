@@ -1,0 +1,112 @@
+#include "engine/render/WindowApp.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+
+#include <SDL2/SDL.h>
+
+namespace meadow {
+
+WindowApp::~WindowApp() { Close(); }
+
+bool WindowApp::Open(const WindowConfig& config) {
+    if (!_window.Open(config)) {
+        return false;
+    }
+    if (!_renderer.Init() || !_imgui.Init(_window)) {
+        Close();
+        return false;
+    }
+    _renderer.SetViewport(_window.drawableWidth(), _window.drawableHeight());
+    _window.onResized = [this](int w, int h) { _renderer.SetViewport(w, h); };
+    _window.onFocusChanged = [this](bool hasFocus) {
+        if (_runtime) {
+            _runtime->SetFocus(hasFocus);
+        }
+    };
+    _window.eventFilter = [this](const SDL_Event& event) {
+        // The overlay takes the mouse only while it is shown and under the pointer.
+        return _imgui.ProcessEvent(event) && _overlay.visible();
+    };
+    return true;
+}
+
+void WindowApp::Close() {
+    _imgui.Shutdown();
+    _renderer.Shutdown();
+    _window.Close();
+}
+
+bool WindowApp::Frame(Runtime& runtime, float realDeltaTime) {
+    if (!_window.isOpen()) {
+        return false;
+    }
+    _runtime = &runtime;
+    _window.PollEvents();
+    if (_window.closeRequested()) {
+        return false;
+    }
+    if (Input::GetKeyDown(Key::F1)) {
+        _overlay.Toggle();
+    }
+    runtime.Frame(realDeltaTime);
+    Draw(runtime);
+    return !_window.closeRequested();
+}
+
+void WindowApp::Draw(Runtime& runtime) {
+    Camera* camera = Camera::main();
+    _renderer.RenderScene(camera, static_cast<float>(runtime.time().unscaledTime));
+
+    _imgui.NewFrame();
+    Matrix4 viewProjection = _renderer.view().viewProjection();
+    _ui.Draw(*_imgui.backgroundList(), _imgui.fonts(), camera ? &viewProjection : nullptr, _imgui.pixelToPoint());
+    _overlay.Draw(_renderer.stats());
+    _imgui.Render();
+
+    if (!_screenshotPath.empty()) {
+        _screenshotOk = _renderer.SaveScreenshot(_screenshotPath);
+        if (_screenshotOk) {
+            Log::Info("Screenshot written to " + _screenshotPath);
+        }
+        _screenshotPath.clear();
+    }
+    _window.SwapBuffers();
+}
+
+int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    float delta = 1.f / 60.f;
+    bool screenshotPending = !options.screenshotPath.empty();
+    while (true) {
+        bool shootNow = screenshotPending && runtime.time().unscaledTime + delta >= options.screenshotAt;
+        if (shootNow) {
+            RequestScreenshot(options.screenshotPath);
+        }
+        if (!Frame(runtime, delta)) {
+            return 0;
+        }
+        if (shootNow) {
+            return _screenshotOk ? 0 : 1;
+        }
+        if (options.seconds >= 0.0 && runtime.time().unscaledTime >= options.seconds) {
+            return 0;
+        }
+        int fps = runtime.time().targetFrameRate > 0 ? runtime.time().targetFrameRate : 60;
+        double budget = 1.0 / fps;
+        Uint64 now = SDL_GetPerformanceCounter();
+        double spent = static_cast<double>(now - last) / frequency;
+        _overlay.RecordFrame(static_cast<float>(spent * 1000.0));
+        if (spent < budget) {
+            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+            now = SDL_GetPerformanceCounter();
+        }
+        delta = static_cast<float>(static_cast<double>(now - last) / frequency);
+        last = now;
+    }
+}
+
+} // namespace meadow

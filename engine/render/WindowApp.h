@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/ImGuiLayer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/Window.h"
+
+#include <string>
+
+namespace meadow {
+
+class Runtime;
+
+// The windowed game loop's parts in one place. Each frame: poll the window (focus changes reach
+// the runtime before anything else, a close is a loss of focus first), run the runtime's frame,
+// draw the 3D scene through the main camera, the UI, the debug overlay (F1), take a requested
+// screenshot, swap.
+class WindowApp {
+public:
+    struct RunOptions {
+        double seconds = -1.0;      // stop after this much unscaled game time; < 0 runs until closed
+        std::string screenshotPath; // with screenshotAt: write this frame as a PNG, then stop
+        double screenshotAt = 0.0;  // unscaled game seconds
+    };
+
+    WindowApp() = default;
+    ~WindowApp();
+    WindowApp(const WindowApp&) = delete;
+    WindowApp& operator=(const WindowApp&) = delete;
+
+    // Window, GL context, renderer, ImGui. False (with a log line) when any is missing.
+    bool Open(const WindowConfig& config = {});
+    void Close();
+    bool isOpen() const { return _window.isOpen(); }
+
+    // One whole frame; false once the window asked to close (its focus loss already delivered).
+    bool Frame(Runtime& runtime, float realDeltaTime);
+    // Frames at the runtime's target frame rate (60 when it sets none) until the window closes or
+    // the options say stop. Returns 0, or 1 when a requested screenshot could not be written.
+    int Run(Runtime& runtime, const RunOptions& options);
+
+    // Saved at the end of the next drawn frame, before the swap.
+    void RequestScreenshot(const std::string& path) { _screenshotPath = path; }
+    bool lastScreenshotOk() const { return _screenshotOk; }
+
+    Window& window() { return _window; }
+    Renderer& renderer() { return _renderer; }
+    DebugOverlay& overlay() { return _overlay; }
+
+private:
+    void Draw(Runtime& runtime);
+
+    Window _window;
+    Renderer _renderer;
+    ImGuiLayer _imgui;
+    UiRenderer _ui;
+    DebugOverlay _overlay;
+    Runtime* _runtime = nullptr;
+    std::string _screenshotPath;
+    bool _screenshotOk = true;
+};
+
+} // namespace meadow
