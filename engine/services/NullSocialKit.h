@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/services/ISocialKit.h"
+
+namespace meadow {
+
+class NullSocialKit final : public ISocialKit {
+public:
+    void Initialize() override {}
+};
+
+} // namespace meadow
