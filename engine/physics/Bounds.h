@@ -17,7 +17,9 @@ struct Bounds {
         Vector3 hi = max();
         return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
     }
-    static Bounds FromMinMax(const Vector3& lo, const Vector3& hi) { return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+    static Bounds FromMinMax(const Vector3& lo, const Vector3& hi) {
+        return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+    }
 };
 
 } // namespace meadow

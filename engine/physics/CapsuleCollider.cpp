@@ -13,7 +13,9 @@ MEADOW_COMPONENT(CapsuleCollider);
 
 namespace {
 
-float WorldRadius(float radius, const Vector3& s) { return std::fabs(radius) * std::max(std::fabs(s.x), std::fabs(s.z)); }
+float WorldRadius(float radius, const Vector3& s) {
+    return std::fabs(radius) * std::max(std::fabs(s.x), std::fabs(s.z));
+}
 
 } // namespace
 

@@ -39,9 +39,13 @@ void Collider::ShapeChanged() {
     }
 }
 
-int Collider::layer() const { return gameObject() ? gameObject()->layer() : 0; }
+int Collider::layer() const {
+    return gameObject() ? gameObject()->layer() : 0;
+}
 
-RigidBody* Collider::attachedRigidbody() const { return _body; }
+RigidBody* Collider::attachedRigidbody() const {
+    return _body;
+}
 
 void Collider::Fields(FieldVisitor& f) {
     f("enabled", _enabled);

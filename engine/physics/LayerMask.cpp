@@ -4,7 +4,9 @@
 
 namespace meadow {
 
-int LayerMask::NameToLayer(const std::string& name) { return PhysicsSettings::Current().NameToLayer(name); }
+int LayerMask::NameToLayer(const std::string& name) {
+    return PhysicsSettings::Current().NameToLayer(name);
+}
 
 std::string LayerMask::LayerToName(int layer) {
     const auto& layers = PhysicsSettings::Current().layers;

@@ -20,8 +20,7 @@ struct LayerMask {
     static std::string LayerToName(int layer);
     // Mask of the named layers; unknown names add nothing.
     static uint32_t GetMask(std::initializer_list<std::string> names);
-    template <class... Names>
-    static uint32_t GetMask(const Names&... names) {
+    template <class... Names> static uint32_t GetMask(const Names&... names) {
         return GetMask({std::string(names)...});
     }
 };

@@ -8,8 +8,8 @@ namespace meadow {
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       RaycastHit& hit, QueryTriggerInteraction triggers) {
     PhysicsWorld* world = PhysicsWorld::Get();
-    return world && world->Raycast(origin, direction, maxDistance, layerMask, hit,
-                                   triggers == QueryTriggerInteraction::Collide);
+    return world &&
+           world->Raycast(origin, direction, maxDistance, layerMask, hit, triggers == QueryTriggerInteraction::Collide);
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,

@@ -181,6 +181,8 @@ const PhysicsSettings& PhysicsSettings::Current() {
     return *slot;
 }
 
-void PhysicsSettings::SetCurrent(const PhysicsSettings& settings) { Slot() = std::make_unique<PhysicsSettings>(settings); }
+void PhysicsSettings::SetCurrent(const PhysicsSettings& settings) {
+    Slot() = std::make_unique<PhysicsSettings>(settings);
+}
 
 } // namespace meadow

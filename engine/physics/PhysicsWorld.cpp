@@ -20,7 +20,9 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-detail::SpacePose NodePose(const Transform* t) { return detail::SpacePose{t->position(), t->rotation()}; }
+detail::SpacePose NodePose(const Transform* t) {
+    return detail::SpacePose{t->position(), t->rotation()};
+}
 
 // Pose of the collider's centre in world space, or relative to its body's node.
 detail::SpacePose ColliderPose(const Collider* c, const RigidBody* body) {
@@ -35,7 +37,8 @@ detail::SpacePose ColliderPose(const Collider* c, const RigidBody* body) {
 }
 
 Vector4 ShapeKey(const detail::ShapeDesc& d) {
-    return d.kind == detail::ShapeDesc::Kind::Box ? Vector4(d.halfExtents, -1.f) : Vector4(d.radius, d.height, 0.f, 1.f);
+    return d.kind == detail::ShapeDesc::Kind::Box ? Vector4(d.halfExtents, -1.f)
+                                                  : Vector4(d.radius, d.height, 0.f, 1.f);
 }
 
 bool SamePose(const Vector3& p0, const Quaternion& q0, const detail::SpacePose& pose) {
@@ -73,9 +76,15 @@ void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
     _space->SetGravity(settings.gravity);
 }
 
-Vector3 PhysicsWorld::gravity() const { return _space->gravity(); }
-void PhysicsWorld::SetGravity(const Vector3& gravity) { _space->SetGravity(gravity); }
-size_t PhysicsWorld::triggerPairCount() const { return _space->pairCount(); }
+Vector3 PhysicsWorld::gravity() const {
+    return _space->gravity();
+}
+void PhysicsWorld::SetGravity(const Vector3& gravity) {
+    _space->SetGravity(gravity);
+}
+size_t PhysicsWorld::triggerPairCount() const {
+    return _space->pairCount();
+}
 
 RigidBody* PhysicsWorld::OwnerOf(const Collider* collider) const {
     if (_bodyByObject.empty()) {

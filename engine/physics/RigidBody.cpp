@@ -23,7 +23,9 @@ void RigidBody::SetMass(float mass) {
     }
 }
 
-Vector3 RigidBody::velocity() const { return _world ? _world->space().BodyVelocity(_spaceId) : _velocity; }
+Vector3 RigidBody::velocity() const {
+    return _world ? _world->space().BodyVelocity(_spaceId) : _velocity;
+}
 
 void RigidBody::SetVelocity(const Vector3& velocity) {
     if (_world) {

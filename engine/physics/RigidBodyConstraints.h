@@ -25,9 +25,12 @@ constexpr RigidBodyConstraints operator&(RigidBodyConstraints a, RigidBodyConstr
     return static_cast<RigidBodyConstraints>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
 }
 constexpr RigidBodyConstraints operator~(RigidBodyConstraints a) {
-    return static_cast<RigidBodyConstraints>(~static_cast<uint32_t>(a) & static_cast<uint32_t>(RigidBodyConstraints::FreezeAll));
+    return static_cast<RigidBodyConstraints>(~static_cast<uint32_t>(a) &
+                                             static_cast<uint32_t>(RigidBodyConstraints::FreezeAll));
 }
 // True when every flag of `flags` is set in `value`.
-constexpr bool HasAll(RigidBodyConstraints value, RigidBodyConstraints flags) { return (value & flags) == flags; }
+constexpr bool HasAll(RigidBodyConstraints value, RigidBodyConstraints flags) {
+    return (value & flags) == flags;
+}
 
 } // namespace meadow

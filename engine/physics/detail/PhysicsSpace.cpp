@@ -11,12 +11,24 @@ namespace meadow::detail {
 
 namespace {
 
-btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-btTransform ToBt(const SpacePose& p) { return btTransform(ToBt(glm::normalize(p.rotation)), ToBt(p.position)); }
-SpacePose FromBt(const btTransform& t) { return SpacePose{FromBt(t.getOrigin()), FromBt(t.getRotation())}; }
+btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+btTransform ToBt(const SpacePose& p) {
+    return btTransform(ToBt(glm::normalize(p.rotation)), ToBt(p.position));
+}
+SpacePose FromBt(const btTransform& t) {
+    return SpacePose{FromBt(t.getOrigin()), FromBt(t.getRotation())};
+}
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
     if (a > b) {
@@ -25,7 +37,9 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     return (static_cast<uint64_t>(a) << 32) | b;
 }
 
-int ClampLayer(int layer) { return layer < 0 || layer >= PhysicsSpace::LAYER_COUNT ? 0 : layer; }
+int ClampLayer(int layer) {
+    return layer < 0 || layer >= PhysicsSpace::LAYER_COUNT ? 0 : layer;
+}
 
 constexpr int TAG_BODY = 1;
 constexpr int TAG_STATIC = 2;
@@ -77,8 +91,8 @@ struct ColliderRec {
     int layer = 0;
     void* user = nullptr;
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> query;     // always, in the query world
-    std::unique_ptr<btRigidBody> staticSolid;     // static solid colliders, in the dynamics world
+    std::unique_ptr<btCollisionObject> query; // always, in the query world
+    std::unique_ptr<btRigidBody> staticSolid; // static solid colliders, in the dynamics world
 };
 
 struct PhysicsSpace::Impl {
@@ -152,8 +166,10 @@ struct PhysicsSpace::Impl {
     }
 
     bool DynamicPairAllowed(const btCollisionObject* o0, const btCollisionObject* o1) const {
-        const BodyRec* b0 = o0->getUserIndex() == TAG_BODY ? static_cast<const BodyRec*>(o0->getUserPointer()) : nullptr;
-        const BodyRec* b1 = o1->getUserIndex() == TAG_BODY ? static_cast<const BodyRec*>(o1->getUserPointer()) : nullptr;
+        const BodyRec* b0 =
+            o0->getUserIndex() == TAG_BODY ? static_cast<const BodyRec*>(o0->getUserPointer()) : nullptr;
+        const BodyRec* b1 =
+            o1->getUserIndex() == TAG_BODY ? static_cast<const BodyRec*>(o1->getUserPointer()) : nullptr;
         bool dynamic0 = b0 && !b0->kinematic;
         bool dynamic1 = b1 && !b1->kinematic;
         if (!dynamic0 && !dynamic1) {
@@ -253,8 +269,8 @@ struct PhysicsSpace::Impl {
         }
         bool hasShape = b.compound.getNumChildShapes() > 0;
         b.rb->setCollisionShape(hasShape ? static_cast<btCollisionShape*>(&b.compound) : &b.empty);
-        int flags = b.rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                   btCollisionObject::CF_STATIC_OBJECT);
+        int flags =
+            b.rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (b.kinematic) {
             b.rb->setMassProps(0.f, btVector3(0, 0, 0));
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -357,7 +373,9 @@ void PhysicsSpace::SetGravity(const Vector3& gravity) {
     }
 }
 
-Vector3 PhysicsSpace::gravity() const { return _impl->gravity; }
+Vector3 PhysicsSpace::gravity() const {
+    return _impl->gravity;
+}
 
 void PhysicsSpace::SetLayerMatrix(const std::array<uint32_t, LAYER_COUNT>& masks) {
     _impl->layerMasks = masks;
@@ -370,7 +388,9 @@ void PhysicsSpace::SetLayerMatrix(const std::array<uint32_t, LAYER_COUNT>& masks
     }
 }
 
-bool PhysicsSpace::LayersInteract(int a, int b) const { return _impl->Interact(ClampLayer(a), ClampLayer(b)); }
+bool PhysicsSpace::LayersInteract(int a, int b) const {
+    return _impl->Interact(ClampLayer(a), ClampLayer(b));
+}
 
 PhysicsSpace::Id PhysicsSpace::AddBody(const SpacePose& pose, float mass, bool kinematic) {
     auto rec = std::make_unique<BodyRec>();
@@ -658,7 +678,9 @@ PhysicsSpace::Id PhysicsSpace::ColliderBody(Id id) const {
     return c && c->body ? c->body->id : NONE;
 }
 
-bool PhysicsSpace::HasCollider(Id id) const { return _impl->Collider(id) != nullptr; }
+bool PhysicsSpace::HasCollider(Id id) const {
+    return _impl->Collider(id) != nullptr;
+}
 
 void PhysicsSpace::Step(float dt) {
     Impl& s = *_impl;
@@ -728,13 +750,17 @@ std::vector<PairEvent> PhysicsSpace::TakeEvents() {
     return out;
 }
 
-bool PhysicsSpace::HasPendingEvents() const { return !_impl->events.empty(); }
+bool PhysicsSpace::HasPendingEvents() const {
+    return !_impl->events.empty();
+}
 
 bool PhysicsSpace::IsPairActive(Id a, Id b) const {
     return std::binary_search(_impl->pairs.begin(), _impl->pairs.end(), PairKey(a, b));
 }
 
-size_t PhysicsSpace::pairCount() const { return _impl->pairs.size(); }
+size_t PhysicsSpace::pairCount() const {
+    return _impl->pairs.size();
+}
 
 namespace {
 

@@ -24,13 +24,15 @@ ShapeDesc Capsule(float radius, float height) {
     return d;
 }
 
-SpacePose At(Vector3 p) { return SpacePose{p, Quaternion(1.f, 0.f, 0.f, 0.f)}; }
+SpacePose At(Vector3 p) {
+    return SpacePose{p, Quaternion(1.f, 0.f, 0.f, 0.f)};
+}
 
 // A floor whose top is at y = 0 and a capsule character standing on it.
 struct Ground : ::testing::Test {
     PhysicsSpace space;
-    PhysicsSpace::Id floor = space.AddCollider(PhysicsSpace::NONE, Box({50.f, 0.5f, 50.f}), At({0.f, -0.5f, 0.f}),
-                                               false, 0, nullptr);
+    PhysicsSpace::Id floor =
+        space.AddCollider(PhysicsSpace::NONE, Box({50.f, 0.5f, 50.f}), At({0.f, -0.5f, 0.f}), false, 0, nullptr);
 
     PhysicsSpace::Id Character(Vector3 at, PhysicsSpace::Id* collider = nullptr, bool trigger = false,
                                float mass = 1.f) {
@@ -147,8 +149,8 @@ TEST_F(Ground, FrozenAxesDoNotMove) {
 
 TEST_F(Ground, FrozenRotationSurvivesOffCentreHits) {
     PhysicsSpace::Id body = space.AddBody(At({0.f, 3.f, 0.f}), 1.f, false);
-    space.AddCollider(body, Box({1.f, 0.2f, 0.2f}), SpacePose{{0.f, 0.f, 0.f}, AngleAxis(30.f, Vec3::forward)},
-                      false, 0, nullptr);
+    space.AddCollider(body, Box({1.f, 0.2f, 0.2f}), SpacePose{{0.f, 0.f, 0.f}, AngleAxis(30.f, Vec3::forward)}, false,
+                      0, nullptr);
     space.SetBodyConstraints(body, RigidBodyConstraints::FreezeRotation);
     Settle(100);
     SpacePose pose = space.BodyPose(body);
@@ -258,8 +260,8 @@ TEST_F(Triggers, PairRules) {
         a = space.AddCollider(bodyA, Box(Vector3(0.5f)), bodyA ? At({0.f, 0.f, 0.f}) : At({0.f, 5.f, z}), c.aTrigger,
                               c.aLayer, nullptr);
         PhysicsSpace::Id bodyB = c.bBody ? space.AddBody(At({0.3f, 5.f, z}), 1.f, true) : PhysicsSpace::NONE;
-        PhysicsSpace::Id b = space.AddCollider(bodyB, Box(Vector3(0.5f)), bodyB ? At({0.f, 0.f, 0.f}) : At({0.3f, 5.f, z}),
-                                               c.bTrigger, c.bLayer, nullptr);
+        PhysicsSpace::Id b = space.AddCollider(
+            bodyB, Box(Vector3(0.5f)), bodyB ? At({0.f, 0.f, 0.f}) : At({0.3f, 5.f, z}), c.bTrigger, c.bLayer, nullptr);
         Step();
         EXPECT_EQ(space.IsPairActive(a, b), c.pair) << c.name;
         EXPECT_EQ(Count(true, a, b), c.pair ? 1 : 0) << c.name;
@@ -403,10 +405,10 @@ namespace {
 
 TEST(SpaceRay, StartingInsideABoxDoesNotHitIt) {
     PhysicsSpace space;
-    PhysicsSpace::Id outer = space.AddCollider(PhysicsSpace::NONE, Box(Vector3(2.f)), At({0.f, 0.f, 0.f}), false, 0,
-                                               nullptr);
-    PhysicsSpace::Id below = space.AddCollider(PhysicsSpace::NONE, Box(Vector3(1.f)), At({0.f, -5.f, 0.f}), false, 0,
-                                               nullptr);
+    PhysicsSpace::Id outer =
+        space.AddCollider(PhysicsSpace::NONE, Box(Vector3(2.f)), At({0.f, 0.f, 0.f}), false, 0, nullptr);
+    PhysicsSpace::Id below =
+        space.AddCollider(PhysicsSpace::NONE, Box(Vector3(1.f)), At({0.f, -5.f, 0.f}), false, 0, nullptr);
     SpaceRayHit hit;
     ASSERT_TRUE(space.Raycast({0.f, 0.f, 0.f}, Vec3::down, 20.f, ~0u, false, hit));
     EXPECT_EQ(hit.collider, below);

@@ -128,6 +128,29 @@ TEST_F(BodyMotion, CollidersOnChildObjectsMoveWithTheBody) {
     EXPECT_EQ(dogBox->attachedRigidbody(), dogBody);
 }
 
+TEST_F(BodyMotion, ABodyAddedAfterItsCollidersTakesThemAndRemovingItLeavesThemStatic) {
+    GameObject* go = Create("Crate");
+    go->transform()->SetPosition({0.f, 5.f, 0.f});
+    auto* box = go->AddComponent<BoxCollider>();
+    Frames(5);
+    EXPECT_EQ(go->transform()->position().y, 5.f) << "static without a body";
+    auto* rb = go->AddComponent<RigidBody>();
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    Frames(5);
+    float y = go->transform()->position().y;
+    EXPECT_LT(y, 5.f) << "falls with its body";
+    Destroy(rb);
+    Frames(1);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    y = go->transform()->position().y;
+    Frames(5);
+    EXPECT_EQ(go->transform()->position().y, y);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.f, 10.f, 0.f}, Vec3::down, 20.f, LayerMask::ALL, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.point.y, y + 0.5f, 1e-4f);
+}
+
 TEST_F(BodyMotion, ReparentingAColliderUnderABodyAttachesIt) {
     RigidBody* rb = Character("Tractor", {0.f, 0.f, 0.f});
     rb->SetUseGravity(false);
@@ -385,8 +408,7 @@ TEST_F(SceneRays, MasksTriggersAndObjectsBuiltThisFrame) {
             EXPECT_EQ(hit.transform(), hit.collider->transform());
         }
     }
-    EXPECT_FALSE(Physics::Raycast({0.f, 10.f, 0.f}, Vec3::down, 9.f, LayerMask::GetMask("Ground")))
-        << "out of reach";
+    EXPECT_FALSE(Physics::Raycast({0.f, 10.f, 0.f}, Vec3::down, 9.f, LayerMask::GetMask("Ground"))) << "out of reach";
     outside->transform()->SetPosition({30.f, 0.5f, 0.f});
     Physics::SyncTransforms();
     RaycastHit hit;
