@@ -77,8 +77,10 @@ void main() {
     v_height = 0.0;
 )";
 
-// Growth scales the shape along its own y from its lowest point; the push bends the upper part
-// of each plant away from up to two pushers, strongest near them and at the tips.
+// Growth scales the shape along its own y from its lowest point (and narrows it while it is
+// below a quarter grown); the push bends the upper part of each plant away from up to two
+// pushers ("_PlayerPosition" with "_PushForce", "_DogPosition"), strongest near them and at the
+// tips. A force of 35 leans a tip about half the plant's height.
 const char* const CROP_VERTEX = R"(
 uniform float u_growth;
 uniform vec2 u_meshRangeY;
@@ -99,6 +101,8 @@ const char* const CROP_MAIN = R"(
     float span = max(u_meshRangeY.y - u_meshRangeY.x, 0.0001);
     float t = clamp((a_position.y - u_meshRangeY.x) / span, 0.0, 1.0);
     local.y = u_meshRangeY.x + (a_position.y - u_meshRangeY.x) * u_growth;
+    // Sprouts start thin as well, so an ungrown plant leaves no flat footprint on the ground.
+    local.xz *= clamp(u_growth * 4.0, 0.0, 1.0);
     world = a_model * vec4(local, 1.0);
     float plantHeight = span * length(a_model[1].xyz) * u_growth;
     vec2 bend = (pushOffset(u_push0, world.xyz) + pushOffset(u_push1, world.xyz)) * t * plantHeight;

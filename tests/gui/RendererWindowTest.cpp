@@ -97,5 +97,131 @@ TEST_F(RendererWindow, GroundAndBoxUnderTheGameCamera) {
     EXPECT_EQ(renderer.stats().batches, 2u);
 }
 
+// Bounds of the pixels where red and blue both stand well over green (the magenta test plant).
+struct Blob {
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+    double topCentreX = 0.0; // mean x of the top tenth
+    bool found() const { return maxX >= 0; }
+    int height() const { return maxY - minY + 1; }
+};
+
+Blob FindMagenta(const std::vector<uint8_t>& px, int w, int h) {
+    Blob b;
+    auto magenta = [&](int x, int y) {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        return p[0] > p[1] + 60 && p[2] > p[1] + 60;
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (magenta(x, y)) {
+                b.minX = std::min(b.minX, x);
+                b.maxX = std::max(b.maxX, x);
+                b.minY = std::min(b.minY, y);
+                b.maxY = std::max(b.maxY, y);
+            }
+        }
+    }
+    if (!b.found()) {
+        return b;
+    }
+    int rows = std::max(1, b.height() / 10);
+    double sum = 0.0;
+    int n = 0;
+    for (int y = b.minY; y < b.minY + rows; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (magenta(x, y)) {
+                sum += x;
+                ++n;
+            }
+        }
+    }
+    b.topCentreX = n ? sum / n : 0.0;
+    return b;
+}
+
+TEST_F(RendererWindow, CropShaderGrowsFromTheBaseAndBendsAwayFromThePusher) {
+    Material* crop = Material::GetOrCreate("GuiCropPlant", ShaderKind::Crop);
+    crop->SetColor({0.9f, 0.1f, 0.9f, 1.f});
+    ViewProjection side({0.f, 1.f, 0.f}, IdentityQuat(), 60.f, 0.3f, 100.f, static_cast<float>(renderer.width()),
+                        static_cast<float>(renderer.height()));
+    // A tall thin plant standing on y = 0, five units ahead.
+    Matrix4 plant = glm::translate(Matrix4(1.f), Vector3(0.f, 1.f, 5.f)) * glm::scale(Matrix4(1.f), {0.2f, 2.f, 0.2f});
+    auto draw = [&] {
+        renderer.BeginFrame(side, 0.f);
+        renderer.Submit(Mesh::Find("Box"), crop, plant, Colors::white);
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+        return FindMagenta(pixels, width, height);
+    };
+
+    crop->SetFloat("_GrowthPercent", 1.f);
+    crop->SetFloat("_PushForce", 0.f);
+    Blob grown = draw();
+    ASSERT_TRUE(grown.found());
+    EXPECT_NEAR(grown.topCentreX, width / 2.0, 3.0);
+
+    crop->SetFloat("_GrowthPercent", 0.5f);
+    Blob half = draw();
+    ASSERT_TRUE(half.found());
+    EXPECT_NEAR(half.maxY, grown.maxY, 2); // the base stays on the ground
+    EXPECT_NEAR(half.height(), grown.height() / 2.0, grown.height() * 0.1);
+
+    crop->SetFloat("_GrowthPercent", 0.f);
+    EXPECT_FALSE(draw().found()); // not grown at all: nothing shows
+
+    // Pushed from its left (-X): the tip leans right, the base stays.
+    crop->SetFloat("_GrowthPercent", 1.f);
+    crop->SetVector("_PlayerPosition", {-0.6f, 0.f, 5.f, 0.f});
+    crop->SetFloat("_PushForce", 35.f);
+    Blob pushed = draw();
+    ASSERT_TRUE(pushed.found());
+    EXPECT_GT(pushed.topCentreX, grown.topCentreX + 10.0);
+    EXPECT_LT(pushed.height(), grown.height() + 2);
+
+    // Far away the push does nothing.
+    crop->SetVector("_PlayerPosition", {-20.f, 0.f, 5.f, 0.f});
+    EXPECT_NEAR(draw().topCentreX, grown.topCentreX, 1.5);
+}
+
+TEST_F(RendererWindow, BeltStripesScrollWithTheTextureOffset) {
+    Material* belt = Material::GetOrCreate("GuiBelt", ShaderKind::Belt);
+    belt->SetColor({0.85f, 0.85f, 0.85f, 1.f});
+    belt->SetColor("_StripeColor", {0.1f, 0.1f, 0.1f, 1.f});
+    // Straight down onto a long belt lying along Z.
+    ViewProjection top({0.f, 6.f, 0.f}, Euler(90.f, 0.f, 0.f), 60.f, 0.3f, 100.f, static_cast<float>(renderer.width()),
+                       static_cast<float>(renderer.height()));
+    Matrix4 model = glm::scale(Matrix4(1.f), {2.f, 0.1f, 8.f});
+    auto brightnessAlong = [&](float offset) {
+        belt->SetTextureOffset("_BaseMap", {0.f, offset});
+        renderer.BeginFrame(top, 0.f);
+        renderer.Submit(Mesh::Find("Box"), belt, model, Colors::white);
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+        std::vector<int> column;
+        for (int y = height / 2 - 60; y < height / 2 + 60; ++y) {
+            column.push_back(Pixel(width / 2, y).g);
+        }
+        return column;
+    };
+    auto changed = [](const std::vector<int>& a, const std::vector<int>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            n += std::abs(a[i] - b[i]) > 60;
+        }
+        return n;
+    };
+    std::vector<int> still = brightnessAlong(0.f);
+    int dark = 0;
+    for (int v : still) {
+        dark += v < 100;
+    }
+    EXPECT_GT(dark, 5) << "stripes show";
+    EXPECT_LT(dark, static_cast<int>(still.size()) - 5);
+    EXPECT_GT(changed(still, brightnessAlong(0.5f)), 20) << "half a period moves the stripes";
+    EXPECT_LT(changed(still, brightnessAlong(1.f)), 4) << "a whole period looks the same";
+}
+
 } // namespace
 } // namespace meadow
