@@ -79,20 +79,21 @@ void Runtime::Frame(float realDeltaTime) {
     t.unscaledTime += unscaled;
     ++t.frameCount;
 
-    for (auto& s : _systems) {
-        s->PollInput();
+    for (size_t i = 0; i < _systems.size(); ++i) {
+        _systems[i]->PollInput();
     }
 
     RunPendingStarts();
     _fixedAccumulator += t.deltaTime;
+    // Systems are visited by index: one may be added by a component during another's turn.
     const double step = t.fixedDeltaTime;
     while (_fixedAccumulator + 1e-9 >= step) {
         _fixedAccumulator -= step;
         t.inFixedStep = true;
         t.fixedTime += step;
         RunPhase(_fixedUpdaters, Component::HOOK_FIXED_UPDATE, &Component::FixedUpdate);
-        for (auto& s : _systems) {
-            s->Simulate(t.fixedDeltaTime);
+        for (size_t i = 0; i < _systems.size(); ++i) {
+            _systems[i]->Simulate(t.fixedDeltaTime);
         }
         t.inFixedStep = false;
     }
@@ -100,13 +101,13 @@ void Runtime::Frame(float realDeltaTime) {
     RunPendingStarts();
     RunPhase(_updaters, Component::HOOK_UPDATE, &Component::Update);
     _routines->Pass(t.frameCount, t.time, t.unscaledTime);
-    for (auto& s : _systems) {
-        s->AfterRoutines(t.deltaTime);
+    for (size_t i = 0; i < _systems.size(); ++i) {
+        _systems[i]->AfterRoutines(t.deltaTime);
     }
     RunPhase(_lateUpdaters, Component::HOOK_LATE_UPDATE, &Component::LateUpdate);
     FlushDestroys();
-    for (auto& s : _systems) {
-        s->EndOfFrame();
+    for (size_t i = 0; i < _systems.size(); ++i) {
+        _systems[i]->EndOfFrame();
     }
 }
 
