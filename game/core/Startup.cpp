@@ -1,0 +1,117 @@
+#include "game/core/Startup.h"
+
+#include "engine/assets/Fields.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
+#include "game/core/GlobalTimer.h"
+#include "game/core/SaveManager.h"
+#include "game/resources/ResourceChunkFactory.h"
+#include "game/resources/ResourcePrefabsContainer.h"
+#include "game/upgrades/UpgradeDataContainer.h"
+#include "game/upgrades/UpgradeUpdater.h"
+
+namespace meadow {
+
+MEADOW_COMPONENT(Startup);
+
+Startup::Startup() = default;
+Startup::~Startup() = default;
+
+void Startup::Fields(FieldVisitor& f) {
+    f("_resourcePrefabsContainer", _resourcePrefabsContainer);
+    f("_upgradeDataContainer", _upgradeDataContainer);
+    f("_eventSystemTemplate", _eventSystemTemplate);
+    f("_timeBeforeShowingReviewPanel", _timeBeforeShowingReviewPanel);
+}
+
+void Startup::SetDataAssets(ResourcePrefabsContainer* resourcePrefabsContainer,
+                            UpgradeDataContainer* upgradeDataContainer) {
+    _resourcePrefabsContainer = resourcePrefabsContainer;
+    _upgradeDataContainer = upgradeDataContainer;
+}
+
+void Startup::Start() {
+    Time::SetTargetFrameRate(TARGET_FRAME_RATE);
+    StartRoutine(Loading());
+}
+
+Routine Startup::Loading() {
+    RunLoadingSteps();
+    co_await NextFrame{};
+    StartRoutine(SaveRoutine());
+}
+
+Routine Startup::SaveRoutine() {
+    while (true) {
+        SaveManager::SaveData();
+        co_await WaitSeconds{SAVE_INTERVAL};
+    }
+}
+
+void Startup::OnApplicationFocus(bool hasFocus) {
+    // Before loading the live records are another scene's or blank: writing them would lose the save.
+    if (!hasFocus && _loaded) {
+        SaveManager::SaveAllDatas();
+    }
+}
+
+void Startup::RunLoadingSteps() {
+    LoadRecords();
+    AddGlobalTimer();
+    EnsureEventSystem();
+    CreateChunkFactory();
+    InitUpgradeDefinitions();
+    CreateUpgradeUpdater();
+    InitUpgradePanel();
+    _loaded = true;
+}
+
+void Startup::LoadRecords() {
+    SaveManager::LoadAllData();
+}
+
+void Startup::AddGlobalTimer() {
+    _globalTimer = gameObject()->AddComponent<GlobalTimer>();
+    _globalTimer->Init();
+}
+
+void Startup::EnsureEventSystem() {
+    if (FindObjectOfType<EventSystem>()) {
+        return;
+    }
+    if (_eventSystemTemplate) {
+        Instantiate(_eventSystemTemplate);
+        return;
+    }
+    // Without a template a bare event system still lets the panels take pointer presses.
+    GameObject* go = gameObject()->scene()->CreateGameObject("EventSystem");
+    go->AddComponent<EventSystem>();
+}
+
+void Startup::CreateChunkFactory() {
+    _resourceChunkFactory = std::make_unique<ResourceChunkFactory>();
+    _resourceChunkFactory->Init(_resourcePrefabsContainer);
+}
+
+void Startup::InitUpgradeDefinitions() {
+    if (_upgradeDataContainer) {
+        _upgradeDataContainer->Init();
+    } else {
+        Log::Error("Startup: no _upgradeDataContainer");
+    }
+}
+
+void Startup::CreateUpgradeUpdater() {
+    _upgradeUpdater = std::make_unique<UpgradeUpdater>();
+}
+
+void Startup::InitUpgradePanel() {
+    _upgradeUpdater->Init(_upgradeDataContainer);
+}
+
+} // namespace meadow

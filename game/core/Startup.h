@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/assets/Template.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
+
+#include <memory>
+
+namespace meadow {
+
+class GlobalTimer;
+class ResourceChunkFactory;
+class ResourcePrefabsContainer;
+class UpgradeDataContainer;
+class UpgradeUpdater;
+
+// The composition root of a game scene: loads the save records, creates the shared plain objects
+// and initialises the scene's components in one fixed order within one frame; then keeps the money
+// record saved every second and writes every record when the app loses focus.
+class Startup : public Behaviour {
+public:
+    Startup();
+    ~Startup() override;
+
+    void Fields(FieldVisitor& f) override;
+    void Start() override;
+    void OnApplicationFocus(bool hasFocus) override;
+
+    // True once the loading frame has run.
+    bool isLoaded() const { return _loaded; }
+    GlobalTimer* globalTimer() const { return _globalTimer; }
+    ResourceChunkFactory* resourceChunkFactory() const { return _resourceChunkFactory.get(); }
+    UpgradeUpdater* upgradeUpdater() const { return _upgradeUpdater.get(); }
+    ResourcePrefabsContainer* resourcePrefabsContainer() const { return _resourcePrefabsContainer; }
+    UpgradeDataContainer* upgradeDataContainer() const { return _upgradeDataContainer; }
+
+    // For scenes built in code; a file sets them through Fields.
+    void SetDataAssets(ResourcePrefabsContainer* resourcePrefabsContainer, UpgradeDataContainer* upgradeDataContainer);
+
+    static constexpr int TARGET_FRAME_RATE = 300;
+    static constexpr float SAVE_INTERVAL = 1.f;
+
+private:
+    Routine Loading();
+    Routine SaveRoutine();
+
+    // The loading frame. The order is the contract between the components: each may rely on
+    // everything initialised before it and on nothing after it.
+    void RunLoadingSteps();
+    void LoadRecords();
+    void AddGlobalTimer();
+    void EnsureEventSystem();
+    void CreateChunkFactory();
+    void InitUpgradeDefinitions();
+    void CreateUpgradeUpdater();
+    void InitUpgradePanel();
+
+    ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
+    UpgradeDataContainer* _upgradeDataContainer = nullptr;
+    Template _eventSystemTemplate;
+    int _timeBeforeShowingReviewPanel = 300;
+
+    std::unique_ptr<ResourceChunkFactory> _resourceChunkFactory;
+    std::unique_ptr<UpgradeUpdater> _upgradeUpdater;
+    GlobalTimer* _globalTimer = nullptr;
+    bool _loaded = false;
+};
+
+} // namespace meadow
