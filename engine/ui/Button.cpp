@@ -1,6 +1,10 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/ComponentRegistry.h"
+
 namespace meadow {
+
+MEADOW_COMPONENT(Button);
 
 void Button::OnPointerDown(PointerEventData&) {
     if (IsInteractable()) {

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -26,6 +27,17 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     auto& r = Registry();
     std::erase_if(r, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
+}
+
+MEADOW_COMPONENT(Canvas);
+
+void Canvas::Fields(FieldVisitor& f) {
+    f("_renderMode", _renderMode);
+    f("_sortingOrder", _sortingOrder);
+    f("_scaleMode", _scaleMode);
+    f("_referenceResolution", _referenceResolution);
+    f("_matchWidthOrHeight", _matchWidthOrHeight);
+    f("_constantScale", _constantScale);
 }
 
 void Canvas::LateUpdate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/Fields.h"
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
 #include "engine/ui/CanvasScaleMode.h"
@@ -64,6 +65,7 @@ public:
     // view-projection, for the screen size in Input.
     static Vector2 WorldToScreen(const Matrix4& viewProjection, const Vector3& world, bool* inFront = nullptr);
 
+    void Fields(FieldVisitor& f) override;
     void OnEnable() override;
     void OnDisable() override;
     // A root canvas lays out its tree once a frame, after the scripts have moved things.
@@ -77,5 +79,7 @@ private:
     float _matchWidthOrHeight = 0.5f;
     float _constantScale = 1.f;
 };
+
+MEADOW_ENUM_NAMES(CanvasRenderMode, "ScreenSpaceOverlay", "WorldSpace")
 
 } // namespace meadow

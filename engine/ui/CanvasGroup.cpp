@@ -1,10 +1,21 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/assets/Fields.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 
 #include <vector>
 
 namespace meadow {
+
+MEADOW_COMPONENT(CanvasGroup);
+
+void CanvasGroup::Fields(FieldVisitor& f) {
+    f("_alpha", _alpha);
+    f("_interactable", _interactable);
+    f("_blocksRaycasts", _blocksRaycasts);
+    f("_ignoreParentGroups", _ignoreParentGroups);
+}
 
 void CanvasGroup::SetAlpha(float a) {
     _alpha = Mathf::Clamp01(a);

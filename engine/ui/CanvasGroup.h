@@ -24,6 +24,8 @@ public:
     bool ignoreParentGroups() const { return _ignoreParentGroups; }
     void SetIgnoreParentGroups(bool v) { _ignoreParentGroups = v; }
 
+    void Fields(FieldVisitor& f) override;
+
     // This group's settings folded into the state inherited from above (tree walks go top-down with it).
     State Apply(const State& inherited) const;
     // Effective state at an object, from the groups on it and above.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/Fields.h"
+
 #include <cstdint>
 
 namespace meadow {
@@ -11,5 +13,7 @@ enum class CanvasScaleMode : uint8_t {
     Expand = 2,             // the whole reference area stays visible (smaller of the two ratios)
     Shrink = 3,             // the reference area fills the screen (larger of the two ratios)
 };
+
+MEADOW_ENUM_NAMES(CanvasScaleMode, "ConstantPixelSize", "MatchWidthOrHeight", "Expand", "Shrink")
 
 } // namespace meadow

@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/assets/Fields.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -61,6 +63,12 @@ template <class I, class Fn> GameObject* ExecuteHierarchy(GameObject* go, Fn&& f
 }
 
 } // namespace
+
+MEADOW_COMPONENT(EventSystem);
+
+void EventSystem::Fields(FieldVisitor& f) {
+    f("_dragThreshold", _dragThreshold);
+}
 
 EventSystem* EventSystem::current() {
     auto& r = Registry();

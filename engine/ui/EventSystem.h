@@ -31,6 +31,7 @@ public:
     // Reads Input and sends the frame's events (Update calls it).
     void Process();
 
+    void Fields(FieldVisitor& f) override;
     void Update() override { Process(); }
     void OnEnable() override;
     void OnDisable() override;

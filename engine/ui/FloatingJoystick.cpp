@@ -1,5 +1,7 @@
 #include "engine/ui/FloatingJoystick.h"
 
+#include "engine/assets/Fields.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/PointerEventData.h"
@@ -8,6 +10,15 @@
 #include <glm/geometric.hpp>
 
 namespace meadow {
+
+MEADOW_COMPONENT(FloatingJoystick);
+
+void FloatingJoystick::Fields(FieldVisitor& f) {
+    f("_background", _background);
+    f("_handle", _handle);
+    f("_deadZone", _deadZone);
+    f("_radius", _radius);
+}
 
 void FloatingJoystick::SetBackground(RectTransform* r) {
     _background = Ref<RectTransform>(r);

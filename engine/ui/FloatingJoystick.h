@@ -43,6 +43,7 @@ public:
     void SetBackground(RectTransform* r);
     void SetHandle(RectTransform* r);
 
+    void Fields(FieldVisitor& f) override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -1,11 +1,17 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
 namespace meadow {
+
+void Graphic::Fields(FieldVisitor& f) {
+    f("_color", _color);
+    f("_raycastTarget", _raycastTarget);
+}
 
 Color Graphic::tint() const {
     const Selectable* s = _tintSource.get();

@@ -24,6 +24,8 @@ public:
     // Colour to draw with, before canvas-group alpha: color × tint.
     Color tintedColor() const { return _color * tint(); }
 
+    void Fields(FieldVisitor& f) override;
+
     RectTransform* rectTransform() const;
     Canvas* canvas() const;
 

@@ -1,11 +1,14 @@
 #include "engine/ui/GraphicRaycaster.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiTree.h"
 
 namespace meadow {
+
+MEADOW_COMPONENT(GraphicRaycaster);
 
 namespace {
 struct WorldCamera {

@@ -1,6 +1,21 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/ComponentRegistry.h"
+
 namespace meadow {
+
+MEADOW_COMPONENT(Image);
+
+void Image::Fields(FieldVisitor& f) {
+    Graphic::Fields(f);
+    f("_sprite", _sprite);
+    f("_type", _type);
+    f("_fillMethod", _fillMethod);
+    f("_fillOrigin", _fillOrigin);
+    f("_fillAmount", _fillAmount);
+    f("_fillClockwise", _fillClockwise);
+    f("_preserveAspect", _preserveAspect);
+}
 
 void Image::SetFillAmount(float amount) {
     _fillAmount = Mathf::Clamp01(amount);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/Fields.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
 
@@ -33,6 +34,8 @@ public:
     bool preserveAspect() const { return _preserveAspect; }
     void SetPreserveAspect(bool v) { _preserveAspect = v; }
 
+    void Fields(FieldVisitor& f) override;
+
     // The visible part of a linear fill, as normalised coordinates of the rectangle (0..1, y up); the whole
     // rectangle for Simple images and radial fills (the renderer cuts the pie itself).
     Rect VisibleFraction() const;
@@ -46,5 +49,8 @@ private:
     bool _fillClockwise = true;
     bool _preserveAspect = false;
 };
+
+MEADOW_ENUM_NAMES(Image::Type, "Simple", "Filled")
+MEADOW_ENUM_NAMES(Image::FillMethod, "Horizontal", "Vertical", "Radial360")
 
 } // namespace meadow

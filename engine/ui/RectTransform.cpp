@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/assets/Fields.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -59,6 +61,16 @@ bool ScreenRay(const RectTransform& rt, Vector2 screen, Vector3& origin, Vector3
 }
 
 } // namespace
+
+MEADOW_COMPONENT(RectTransform);
+
+void RectTransform::Fields(FieldVisitor& f) {
+    f("_anchorMin", _anchorMin);
+    f("_anchorMax", _anchorMax);
+    f("_pivot", _pivot);
+    f("_anchoredPosition", _anchoredPosition);
+    f("_sizeDelta", _sizeDelta);
+}
 
 RectTransform* RectTransform::Of(const GameObject* go) {
     return go ? go->GetComponent<RectTransform>() : nullptr;

@@ -60,6 +60,8 @@ public:
     // Screen point to world space on the plane of this node.
     bool ScreenPointToWorld(Vector2 screen, Vector3& world) const;
 
+    void Fields(FieldVisitor& f) override;
+
     // Nearest canvas on this object or above; null outside any canvas.
     Canvas* canvas() const;
 

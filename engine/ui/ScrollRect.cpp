@@ -1,5 +1,6 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/PointerEventData.h"
@@ -40,6 +41,19 @@ float RubberDelta(float overStretch, float viewSize) {
 }
 
 } // namespace
+
+MEADOW_COMPONENT(ScrollRect);
+
+void ScrollRect::Fields(FieldVisitor& f) {
+    f("_content", _content);
+    f("_viewport", _viewport);
+    f("_horizontal", _horizontal);
+    f("_vertical", _vertical);
+    f("_movementType", _movementType);
+    f("_elasticity", _elasticity);
+    f("_inertia", _inertia);
+    f("_decelerationRate", _decelerationRate);
+}
 
 void ScrollRect::SetContent(RectTransform* c) {
     _content = Ref<RectTransform>(c);

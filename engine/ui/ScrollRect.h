@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/Fields.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/math/Math.h"
@@ -58,6 +59,7 @@ public:
     Vector2 CurrentOverflow() const;
     void StopMovement() { _velocity = Vector2(0.f); }
 
+    void Fields(FieldVisitor& f) override;
     void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
@@ -91,5 +93,7 @@ private:
     Vector2 _prevPosition{0.f};
     Vector2 _springVelocity{0.f};
 };
+
+MEADOW_ENUM_NAMES(ScrollRect::MovementType, "Unrestricted", "Elastic", "Clamped")
 
 } // namespace meadow

@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -40,9 +41,17 @@ void Selectable::SetTargetGraphic(Graphic* g) {
 
 Color Selectable::CurrentTint() const {
     if (!IsInteractable()) {
-        return disabledColor;
+        return _disabledColor;
     }
-    return _pressed ? pressedColor : normalColor;
+    return _pressed ? _pressedColor : _normalColor;
+}
+
+void Selectable::Fields(FieldVisitor& f) {
+    f("_interactable", _interactable);
+    f("_targetGraphic", _targetGraphic);
+    f("_normalColor", _normalColor);
+    f("_pressedColor", _pressedColor);
+    f("_disabledColor", _disabledColor);
 }
 
 // A graphic named in the file is taken as it is; otherwise the object's own, which code may add after this.

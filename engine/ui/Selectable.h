@@ -25,14 +25,18 @@ public:
     Graphic* targetGraphic() const;
     void SetTargetGraphic(Graphic* g);
 
-    Color normalColor = NORMAL_COLOR;
-    Color pressedColor = PRESSED_COLOR;
-    Color disabledColor = DISABLED_COLOR;
+    const Color& normalColor() const { return _normalColor; }
+    void SetNormalColor(const Color& c) { _normalColor = c; }
+    const Color& pressedColor() const { return _pressedColor; }
+    void SetPressedColor(const Color& c) { _pressedColor = c; }
+    const Color& disabledColor() const { return _disabledColor; }
+    void SetDisabledColor(const Color& c) { _disabledColor = c; }
 
     // Tint for the current state: disabled, else pressed, else normal.
     Color CurrentTint() const;
     bool isPressed() const { return _pressed; }
 
+    void Fields(FieldVisitor& f) override;
     void Awake() override;
     void Start() override;
     void OnDisable() override;
@@ -43,6 +47,9 @@ protected:
 
 private:
     bool _interactable = true;
+    Color _normalColor = NORMAL_COLOR;
+    Color _pressedColor = PRESSED_COLOR;
+    Color _disabledColor = DISABLED_COLOR;
     mutable Ref<Graphic> _targetGraphic;
     mutable bool _targetBound = false;
 };

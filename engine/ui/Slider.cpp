@@ -1,5 +1,6 @@
 #include "engine/ui/Slider.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
@@ -7,6 +8,19 @@
 #include <cmath>
 
 namespace meadow {
+
+MEADOW_COMPONENT(Slider);
+
+void Slider::Fields(FieldVisitor& f) {
+    Selectable::Fields(f);
+    f("_minValue", _minValue);
+    f("_maxValue", _maxValue);
+    f("_value", _value);
+    f("_wholeNumbers", _wholeNumbers);
+    f("_direction", _direction);
+    f("_fillRect", _fillRect);
+    f("_handleRect", _handleRect);
+}
 
 void Slider::SetMinValue(float v) {
     _minValue = v;

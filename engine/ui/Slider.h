@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/assets/Fields.h"
 #include "engine/core/Event.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Selectable.h"
@@ -43,6 +44,7 @@ public:
     RectTransform* handleRect() const { return _handleRect.get(); }
     void SetHandleRect(RectTransform* r);
 
+    void Fields(FieldVisitor& f) override;
     void OnEnable() override;
     void OnPointerDown(PointerEventData& data) override;
     void OnPointerUp(PointerEventData& data) override;
@@ -63,5 +65,7 @@ private:
     Ref<RectTransform> _fillRect;
     Ref<RectTransform> _handleRect;
 };
+
+MEADOW_ENUM_NAMES(Slider::Direction, "LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom")
 
 } // namespace meadow

@@ -12,6 +12,8 @@ class Text : public Graphic {
 public:
     Text();
 
+    void Fields(FieldVisitor& f) override;
+
     const std::string& text() const { return _text; }
     void SetText(std::string text) { _text = std::move(text); }
     float fontSize() const { return _fontSize; }

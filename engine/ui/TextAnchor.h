@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/assets/Fields.h"
+
 #include <cstdint>
 
 namespace meadow {
@@ -16,6 +18,9 @@ enum class TextAnchor : uint8_t {
     LowerCenter = 7,
     LowerRight = 8,
 };
+
+MEADOW_ENUM_NAMES(TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight",
+                  "LowerLeft", "LowerCenter", "LowerRight")
 
 // 0 left, 0.5 centre, 1 right.
 inline float HorizontalFraction(TextAnchor a) {
