@@ -1,0 +1,164 @@
+#include "engine/assets/detail/AssetCache.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/DataAsset.h"
+#include "engine/assets/SceneFile.h"
+#include "engine/assets/detail/FieldReader.h"
+#include "engine/assets/detail/JsonFile.h"
+#include "engine/assets/detail/ObjectBuilder.h"
+#include "engine/assets/detail/TypeNames.h"
+#include "engine/core/ComponentRegistry.h"
+
+namespace meadow {
+
+AssetCache& AssetCache::Instance() {
+    static AssetCache cache;
+    return cache;
+}
+
+AssetCache::Operation::Operation() {
+    Instance().Begin();
+}
+AssetCache::Operation::~Operation() {
+    Instance().End(_ok);
+}
+
+void AssetCache::End(bool ok) {
+    _failed = _failed || !ok;
+    if (--_depth > 0) {
+        return;
+    }
+    if (_failed) {
+        for (const auto& name : _newTemplates) {
+            auto it = _templates.find(name);
+            if (it != _templates.end()) {
+                it->second->state = TemplateEntry::State::Failed;
+                it->second->prototype = nullptr;
+                it->second->scene.reset();
+                _templates.erase(it);
+            }
+        }
+        for (const auto& name : _newAssets) {
+            _assets.erase(name);
+        }
+    }
+    std::vector<DataAsset*> completed;
+    completed.swap(_completedAssets);
+    bool failed = _failed;
+    _failed = false;
+    _newTemplates.clear();
+    _newAssets.clear();
+    if (!failed) {
+        for (DataAsset* asset : completed) {
+            asset->OnLoaded();
+        }
+    }
+}
+
+std::shared_ptr<TemplateEntry> AssetCache::LoadTemplate(const std::string& name, std::string& error) {
+    if (auto it = _templates.find(name); it != _templates.end()) {
+        return it->second;
+    }
+    Operation op;
+    const std::string path = Assets::Path("templates/" + name + ".json");
+    const std::string display = SceneFile::DisplayName(path);
+    if (name.empty()) {
+        error = "a template reference needs a name";
+        return nullptr;
+    }
+    nlohmann::json doc;
+    if (!JsonFile::Read(path, display, doc, error)) {
+        return nullptr;
+    }
+    if (!doc.is_object()) {
+        error = display + ": expected an object, got " + JsonFile::Describe(doc);
+        return nullptr;
+    }
+    auto entry = std::make_shared<TemplateEntry>();
+    entry->name = name;
+    entry->scene = std::make_unique<Scene>("template:" + name);
+    entry->scene->BeginConstruction();
+    _templates[name] = entry;
+    _newTemplates.push_back(name);
+
+    LoadContext context(display);
+    ObjectBuilder builder(context, *entry->scene);
+    GameObject* root = builder.Build(doc, nullptr, "", error);
+    if (!root || !builder.Resolve({}, root, error)) {
+        entry->state = TemplateEntry::State::Failed;
+        return nullptr;
+    }
+    entry->prototype = root;
+    entry->state = TemplateEntry::State::Ready;
+    op.Succeed();
+    return entry;
+}
+
+DataAsset* AssetCache::LoadAsset(const std::string& name, std::string& error) {
+    if (auto it = _assets.find(name); it != _assets.end()) {
+        return it->second.get();
+    }
+    Operation op;
+    const std::string path = Assets::Path("data/" + name + ".json");
+    const std::string display = SceneFile::DisplayName(path);
+    if (name.empty()) {
+        error = "an asset reference needs a name";
+        return nullptr;
+    }
+    nlohmann::json doc;
+    if (!JsonFile::Read(path, display, doc, error)) {
+        return nullptr;
+    }
+    if (!doc.is_object()) {
+        error = display + ": expected an object, got " + JsonFile::Describe(doc);
+        return nullptr;
+    }
+    if (std::string key = JsonFile::UnknownKey(doc, {"type", "fields"}); !key.empty()) {
+        error = display + ": unknown key \"" + key + "\"";
+        return nullptr;
+    }
+    auto type = doc.find("type");
+    if (type == doc.end() || !type->is_string()) {
+        error = display + ": \"type\": expected the name of a data asset type";
+        return nullptr;
+    }
+    const std::string typeName = type->get<std::string>();
+    std::unique_ptr<Object> object = ComponentRegistry::Create(typeName);
+    auto* asset = dynamic_cast<DataAsset*>(object.get());
+    if (!asset) {
+        error =
+            display + ": " +
+            (object ? "\"" + typeName + "\" is not a data asset type" : "unknown data asset type \"" + typeName + "\"");
+        return nullptr;
+    }
+    object.release();
+    asset->SetName(name);
+    // In the cache before its fields are read, so assets may refer to each other.
+    _assets[name].reset(asset);
+    _newAssets.push_back(name);
+
+    if (auto fields = doc.find("fields"); fields != doc.end()) {
+        LoadContext context(display, false);
+        const std::string prefix = display + ": asset " + typeName;
+        if (!FieldReader::ReadFields([asset](FieldVisitor& f) { asset->Fields(f); }, *fields, prefix, "", context,
+                                     error)) {
+            return nullptr;
+        }
+    }
+    _completedAssets.push_back(asset);
+    op.Succeed();
+    return asset;
+}
+
+void AssetCache::Clear() {
+    // Prototypes first: their components may point at data assets.
+    for (auto& [name, entry] : _templates) {
+        entry->state = TemplateEntry::State::Failed;
+        entry->prototype = nullptr;
+        entry->scene.reset();
+    }
+    _templates.clear();
+    _assets.clear();
+}
+
+} // namespace meadow

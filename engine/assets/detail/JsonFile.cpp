@@ -1,0 +1,64 @@
+#include "engine/assets/detail/JsonFile.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace meadow {
+
+bool JsonFile::Read(const std::string& path, const std::string& displayName, nlohmann::json& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = displayName + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), displayName, out, error);
+}
+
+bool JsonFile::Parse(const std::string& text, const std::string& displayName, nlohmann::json& out, std::string& error) {
+    // The library reports where the text broke only through its exception; it stops here.
+    try {
+        out = nlohmann::json::parse(text, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = displayName + ": malformed JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
+
+std::string JsonFile::Describe(const nlohmann::json& value) {
+    if (value.is_string()) {
+        return "string " + value.dump();
+    }
+    if (value.is_number()) {
+        return "number " + value.dump();
+    }
+    if (value.is_boolean()) {
+        return "bool " + value.dump();
+    }
+    if (value.is_array() || value.is_object()) {
+        std::string text = value.dump();
+        return text.size() <= 40 ? std::string(value.type_name()) + " " + text : value.type_name();
+    }
+    return value.type_name();
+}
+
+std::string JsonFile::UnknownKey(const nlohmann::json& object, std::initializer_list<const char*> allowed) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool known = false;
+        for (const char* a : allowed) {
+            if (it.key() == a) {
+                known = true;
+                break;
+            }
+        }
+        if (!known) {
+            return it.key();
+        }
+    }
+    return {};
+}
+
+} // namespace meadow
