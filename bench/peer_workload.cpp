@@ -1,0 +1,335 @@
+// The synthetic scene a peer engine was measured on, timed frame by frame: a 60 x 60 floor with 20
+// boxes; 20 capsule characters walking between random points with the player's velocity law; 80
+// trigger volumes counting the characters; 1,000 items flying arcs; 200 looping tweens; 20 agents
+// steering along waypoint paths. Frames of 1/60 s, physics at 50 Hz, a fixed seed.
+//
+//   bench_peer_workload                      the whole, then each part switched off in turn
+//   bench_peer_workload --no-items ...       one configuration
+//   options: --frames N (3000) --warmup N (120) --seed N (7)
+#include "engine/anim/AnimationCurve.h"
+#include "engine/anim/Tweens.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/RigidBody.h"
+#include "game/player/CharacterMovement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace meadow {
+namespace {
+
+constexpr float FRAME = 1.f / 60.f;
+constexpr float HALF_FLOOR = 30.f;
+constexpr int CHARACTER_LAYER = 2;
+constexpr int SENSOR_LAYER = 3;
+
+struct Parts {
+    bool physics = true; // floor, boxes and walking characters
+    bool triggers = true;
+    bool items = true;
+    bool tweens = true;
+    bool agents = true;
+};
+
+Vector3 RandomPoint(float margin) {
+    return {Random::Range(-HALF_FLOOR + margin, HALF_FLOOR - margin), 0.f,
+            Random::Range(-HALF_FLOOR + margin, HALF_FLOOR - margin)};
+}
+
+// Walks to a random point at 6 units/s by the player's law (velocity cleared every step, then one
+// impulse), then picks the next; gives up on a point it cannot reach in time.
+class Walker : public Behaviour {
+public:
+    static constexpr float SPEED = 6.f;
+    static constexpr float ARRIVE_SQR = 0.3f * 0.3f;
+    static constexpr float GIVE_UP_SECONDS = 8.f;
+
+    void Begin(CharacterMovement* movement) {
+        _movement = movement;
+        Next();
+    }
+
+    void FixedUpdate() override {
+        const Vector3 p = transform()->position();
+        _elapsed += Time::fixedDeltaTime();
+        if (SqrHorizontalDistance(p, _target) < ARRIVE_SQR || _elapsed > GIVE_UP_SECONDS) {
+            Next();
+        }
+        const Vector3 dir = Normalized(Vector3(_target.x - p.x, 0.f, _target.z - p.z));
+        _movement->Rotation(dir, true);
+        _movement->Move(dir * SPEED);
+        _movement->ResetVelosity();
+    }
+
+private:
+    void Next() {
+        _target = RandomPoint(2.f);
+        _elapsed = 0.f;
+    }
+
+    CharacterMovement* _movement = nullptr;
+    Vector3 _target{0.f};
+    float _elapsed = 0.f;
+};
+
+class TriggerCounter : public Component {
+public:
+    int enters = 0;
+    int exits = 0;
+    void OnTriggerEnter(Collider& other) override { enters += other.layer() == CHARACTER_LAYER; }
+    void OnTriggerExit(Collider& other) override { exits += other.layer() == CHARACTER_LAYER; }
+};
+
+// An item flying onto a stack: lerp from start to finish plus a height curve, again from the start
+// once it lands.
+class FlyingItem : public Behaviour {
+public:
+    Vector3 start{0.f};
+    Vector3 finish{0.f};
+    float height = 2.f;
+    float speed = 1.f;
+    const AnimationCurve* curve = nullptr;
+    float t = 0.f;
+
+    void Update() override {
+        t += Time::deltaTime() * speed;
+        const float k = std::min(t, 1.f);
+        transform()->SetPosition(Lerp(start, finish, k) + Vector3(0.f, curve->Evaluate(k) * height, 0.f));
+        if (t >= 1.f) {
+            t = 0.f;
+        }
+    }
+};
+
+// Follows a closed path of waypoints: accelerates towards the next one within a speed and an
+// acceleration limit, and faces where it goes.
+class SteeringAgent : public Behaviour {
+public:
+    static constexpr float SPEED = 3.5f;
+    static constexpr float ACCELERATION = 8.f;
+    static constexpr float REACH_SQR = 0.5f * 0.5f;
+
+    std::vector<Vector3> path;
+
+    void Update() override {
+        const float dt = Time::deltaTime();
+        Vector3 p = transform()->position();
+        if (SqrHorizontalDistance(p, path[_next]) < REACH_SQR) {
+            _next = (_next + 1) % path.size();
+        }
+        const Vector3 desired = Normalized(path[_next] - p) * SPEED;
+        _velocity += ClampMagnitude(desired - _velocity, ACCELERATION * dt);
+        p += _velocity * dt;
+        transform()->SetPosition(p);
+        if (SqrMagnitude(_velocity) > 1e-4f) {
+            transform()->SetForward(_velocity);
+        }
+    }
+
+private:
+    size_t _next = 0;
+    Vector3 _velocity{0.f};
+};
+
+struct Result {
+    double meanUs = 0.0;
+    double medianUs = 0.0;
+    int enters = 0;
+    int exits = 0;
+    int steps = 0;
+};
+
+Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
+    Runtime rt;
+    Scene* scene = rt.activeScene();
+    AnimationCurve hill = AnimationCurve::Hill();
+    std::vector<TriggerCounter*> counters;
+
+    // Each part draws from its own sequence, so switching one off leaves the others as they were.
+    Random::InitState(seed);
+    if (parts.physics) {
+        GameObject* floor = scene->CreateGameObject("Floor");
+        floor->SetLayer(1);
+        floor->transform()->SetPosition({0.f, -0.5f, 0.f});
+        floor->AddComponent<BoxCollider>()->SetSize({2.f * HALF_FLOOR, 1.f, 2.f * HALF_FLOOR});
+        for (int i = 0; i < 20; ++i) {
+            GameObject* box = scene->CreateGameObject("Box");
+            box->SetLayer(1);
+            const Vector3 at = RandomPoint(3.f);
+            box->transform()->SetPosition(at + Vector3(0.f, 0.75f, 0.f));
+            box->AddComponent<BoxCollider>()->SetSize({Random::Range(1.f, 3.f), 1.5f, Random::Range(1.f, 3.f)});
+        }
+        for (int i = 0; i < 20; ++i) {
+            GameObject* go = scene->CreateGameObject("Character");
+            go->SetLayer(CHARACTER_LAYER);
+            go->transform()->SetPosition(RandomPoint(2.f));
+            auto* rb = go->AddComponent<RigidBody>();
+            rb->SetConstraints(RigidBodyConstraints::FreezeRotation);
+            auto* capsule = go->AddComponent<CapsuleCollider>();
+            capsule->SetCenter({0.f, 1.f, 0.f});
+            capsule->SetRadius(0.4f);
+            capsule->SetHeight(2.f);
+            auto* movement = go->AddComponent<CharacterMovement>();
+            movement->Init(rb);
+            go->AddComponent<Walker>()->Begin(movement);
+        }
+    }
+    Random::InitState(seed + 1);
+    if (parts.triggers) {
+        for (int i = 0; i < 80; ++i) {
+            GameObject* go = scene->CreateGameObject("Volume");
+            go->SetLayer(SENSOR_LAYER);
+            go->transform()->SetPosition(RandomPoint(1.5f) + Vector3(0.f, 1.f, 0.f));
+            auto* box = go->AddComponent<BoxCollider>();
+            box->SetSize({3.f, 2.f, 3.f});
+            box->SetIsTrigger(true);
+            counters.push_back(go->AddComponent<TriggerCounter>());
+        }
+    }
+    Random::InitState(seed + 2);
+    if (parts.items) {
+        for (int i = 0; i < 1000; ++i) {
+            auto* item = scene->CreateGameObject("Item")->AddComponent<FlyingItem>();
+            item->start = RandomPoint(0.f);
+            item->finish =
+                item->start + Vector3(Random::Range(-3.f, 3.f), Random::Range(0.5f, 2.f), Random::Range(-3.f, 3.f));
+            item->height = Random::Range(1.f, 3.f);
+            item->speed = Random::Range(1.5f, 3.f);
+            item->curve = &hill;
+            item->t = Random::value();
+        }
+    }
+    Random::InitState(seed + 3);
+    if (parts.tweens) {
+        for (int i = 0; i < 200; ++i) {
+            GameObject* go = scene->CreateGameObject("Tweened");
+            go->transform()->SetPosition(RandomPoint(0.f));
+            const float duration = Random::Range(0.5f, 2.f);
+            if (i % 2 == 0) {
+                Tweens::DoScale(go->transform(), 1.3f, duration).SetLoops(-1, LoopType::Yoyo);
+            } else {
+                Tweens::DoMove(go->transform(), go->transform()->position() + Vector3(0.f, 1.f, 0.f), duration)
+                    .SetLoops(-1, LoopType::Yoyo);
+            }
+        }
+    }
+    Random::InitState(seed + 4);
+    if (parts.agents) {
+        for (int i = 0; i < 20; ++i) {
+            auto* agent = scene->CreateGameObject("Agent")->AddComponent<SteeringAgent>();
+            for (int w = 0; w < 8; ++w) {
+                agent->path.push_back(RandomPoint(1.f));
+            }
+            agent->transform()->SetPosition(agent->path.back());
+        }
+    }
+
+    Random::InitState(seed + 5); // the walkers' next points
+    for (int i = 0; i < warmup; ++i) {
+        rt.Frame(FRAME);
+    }
+    std::vector<double> us(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        rt.Frame(FRAME);
+        const auto b = std::chrono::steady_clock::now();
+        us[static_cast<size_t>(i)] = std::chrono::duration<double, std::micro>(b - a).count();
+    }
+    Result r;
+    r.meanUs = std::accumulate(us.begin(), us.end(), 0.0) / static_cast<double>(frames);
+    std::nth_element(us.begin(), us.begin() + frames / 2, us.end());
+    r.medianUs = us[static_cast<size_t>(frames / 2)];
+    for (TriggerCounter* c : counters) {
+        r.enters += c->enters;
+        r.exits += c->exits;
+    }
+    return r;
+}
+
+void Print(const char* label, const Result& r) {
+    std::printf("%-16s mean %8.1f us   median %8.1f us   trigger enters %5d exits %5d\n", label, r.meanUs, r.medianUs,
+                r.enters, r.exits);
+    std::fflush(stdout);
+}
+
+int Main(int argc, char** argv) {
+    Log::SetEcho(false);
+    PhysicsSettings settings;
+    settings.layers = {"Default", "Ground", "Character", "Sensor"};
+    for (int i = 0; i < PhysicsSettings::LAYER_COUNT; ++i) {
+        settings.SetLayersCollide(SENSOR_LAYER, i, i == CHARACTER_LAYER);
+    }
+    PhysicsSettings::SetCurrent(settings);
+
+    Parts parts;
+    bool single = false;
+    int frames = 3000;
+    int warmup = 120;
+    uint64_t seed = 7;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](int fallback) { return i + 1 < argc ? std::atoi(argv[++i]) : fallback; };
+        if (a == "--no-physics") {
+            parts.physics = false, single = true;
+        } else if (a == "--no-triggers") {
+            parts.triggers = false, single = true;
+        } else if (a == "--no-items") {
+            parts.items = false, single = true;
+        } else if (a == "--no-tweens") {
+            parts.tweens = false, single = true;
+        } else if (a == "--no-agents") {
+            parts.agents = false, single = true;
+        } else if (a == "--frames") {
+            frames = std::max(1, value(frames));
+        } else if (a == "--warmup") {
+            warmup = std::max(0, value(warmup));
+        } else if (a == "--seed") {
+            seed = static_cast<uint64_t>(value(static_cast<int>(seed)));
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [--no-physics] [--no-triggers] [--no-items] [--no-tweens] [--no-agents] "
+                         "[--frames N] [--warmup N] [--seed N]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    std::printf("peer workload: %d warm-up frames, %d measured, seed %llu, goal for the whole <= 160 us\n", warmup,
+                frames, static_cast<unsigned long long>(seed));
+    if (single) {
+        Print("configuration", Run(parts, warmup, frames, seed));
+        return 0;
+    }
+    Print("whole", Run(parts, warmup, frames, seed));
+    struct Off {
+        const char* label;
+        bool Parts::*part;
+    };
+    for (const Off& off :
+         {Off{"--no-physics", &Parts::physics}, Off{"--no-triggers", &Parts::triggers},
+          Off{"--no-items", &Parts::items}, Off{"--no-tweens", &Parts::tweens}, Off{"--no-agents", &Parts::agents}}) {
+        Parts p;
+        p.*off.part = false;
+        Print(off.label, Run(p, warmup, frames, seed));
+    }
+    return 0;
+}
+
+} // namespace
+} // namespace meadow
+
+int main(int argc, char** argv) {
+    return meadow::Main(argc, argv);
+}
