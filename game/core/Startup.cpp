@@ -7,9 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FloatingJoystick.h"
 #include "game/core/GlobalTimer.h"
 #include "game/core/SaveManager.h"
+#include "game/player/CameraMovement.h"
+#include "game/player/PlayerController.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourcePrefabsContainer.h"
 #include "game/upgrades/UpgradeDataContainer.h"
@@ -68,6 +72,8 @@ void Startup::RunLoadingSteps() {
     InitUpgradeDefinitions();
     CreateUpgradeUpdater();
     InitUpgradePanel();
+    InitPlayer();
+    InitCameraRig();
     _loaded = true;
 }
 
@@ -112,6 +118,24 @@ void Startup::CreateUpgradeUpdater() {
 
 void Startup::InitUpgradePanel() {
     _upgradeUpdater->Init(_upgradeDataContainer);
+}
+
+// Step 12: after the carried stacks, before the camera rig.
+void Startup::InitPlayer() {
+    _playerController = FindObjectOfType<PlayerController>();
+    if (!_playerController) {
+        return;
+    }
+    // Until the panel controller of the scene arrives, the player is handed none; it only keeps it.
+    _playerController->Init(FindObjectOfType<FloatingJoystick>(), Camera::main(), nullptr, _upgradeUpdater.get(),
+                            _upgradeDataContainer);
+}
+
+// Step 13: right after the player.
+void Startup::InitCameraRig() {
+    if (auto* cameraMovement = FindObjectOfType<CameraMovement>()) {
+        cameraMovement->Init(_playerController);
+    }
 }
 
 } // namespace meadow

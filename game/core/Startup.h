@@ -9,6 +9,7 @@
 namespace meadow {
 
 class GlobalTimer;
+class PlayerController;
 class ResourceChunkFactory;
 class ResourcePrefabsContainer;
 class UpgradeDataContainer;
@@ -54,6 +55,8 @@ private:
     void InitUpgradeDefinitions();
     void CreateUpgradeUpdater();
     void InitUpgradePanel();
+    void InitPlayer();
+    void InitCameraRig();
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
     UpgradeDataContainer* _upgradeDataContainer = nullptr;
@@ -63,6 +66,7 @@ private:
     std::unique_ptr<ResourceChunkFactory> _resourceChunkFactory;
     std::unique_ptr<UpgradeUpdater> _upgradeUpdater;
     GlobalTimer* _globalTimer = nullptr;
+    PlayerController* _playerController = nullptr;
     bool _loaded = false;
 };
 
