@@ -235,6 +235,24 @@ TEST_F(StartupTest, TelemetryCarriesTheMinuteOfTheScenesTimer) {
                 ElementsAre(R"(analytics.ReportEvent(tutor, {state: "BuyField", time: 2}))", "analytics.Flush()"));
 }
 
+// The app's first scene carries the telemetry facade, which outlives it into the game scene.
+TEST_F(StartupTest, LoadingSceneCarriesTheTelemetryFacadeIntoTheFarm) {
+    runtime->NewActiveScene("Loading", 0);
+    std::string error;
+    ASSERT_TRUE(SceneFile::Load("scenes/Loading.json", *scene(), error)) << error;
+    Frames(1);
+    Analytics* analytics = Analytics::Instance();
+    ASSERT_NE(analytics, nullptr);
+    EXPECT_EQ(analytics->gameObject()->scene(), runtime->persistentScene());
+    EXPECT_THAT(fakes->Describe(), ElementsAre("social.Initialize()", "design.Initialize()"));
+
+    LoadFarm();
+    Frames(1);
+    EXPECT_EQ(Analytics::Instance(), analytics);
+    EXPECT_EQ(FindObjectsOfType<Analytics>().size(), 1u);
+    EXPECT_EQ(fakes->analytics.Describe()[0], "analytics.ReportEvent(time, {time: 0})");
+}
+
 TEST_F(StartupTest, SummaryOfTheLiveRecords) {
     LoadFarm();
     Frames(1);
