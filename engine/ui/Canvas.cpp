@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiRoles.h"
 #include "engine/ui/UiTree.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void Canvas::LateUpdate() {
 
 bool Canvas::isRootCanvas() const {
     for (const Transform* p = transform()->parent(); p; p = p->parent()) {
-        if (p->gameObject()->GetComponent<Canvas>()) {
+        if (UiRoles::Find<Canvas>(p->gameObject(), UiRoles::CANVAS)) {
             return false;
         }
     }
@@ -58,7 +59,7 @@ bool Canvas::isRootCanvas() const {
 Canvas* Canvas::rootCanvas() const {
     const Canvas* root = this;
     for (const Transform* p = transform()->parent(); p; p = p->parent()) {
-        if (Canvas* c = p->gameObject()->GetComponent<Canvas>()) {
+        if (Canvas* c = UiRoles::Find<Canvas>(p->gameObject(), UiRoles::CANVAS)) {
             root = c;
         }
     }
@@ -70,7 +71,7 @@ bool Canvas::isVisible() const {
         return false;
     }
     for (const Transform* p = transform()->parent(); p; p = p->parent()) {
-        if (Canvas* c = p->gameObject()->GetComponent<Canvas>(); c && !c->enabled()) {
+        if (Canvas* c = UiRoles::Find<Canvas>(p->gameObject(), UiRoles::CANVAS); c && !c->enabled()) {
             return false;
         }
     }
@@ -87,7 +88,7 @@ float Canvas::scaleFactor() const {
 }
 
 GraphicRaycaster* Canvas::raycaster() const {
-    return GetComponent<GraphicRaycaster>();
+    return UiRoles::Find<GraphicRaycaster>(gameObject(), UiRoles::RAYCASTER);
 }
 
 Rect Canvas::RootRect() const {

@@ -1,4 +1,5 @@
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiRoles.h"
 
 #include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
@@ -37,7 +38,10 @@ CanvasGroup::State CanvasGroup::StateAt(const GameObject* go) {
     bool stop = false;
     for (const Transform* t = go ? go->transform() : nullptr; t && !stop; t = t->parent()) {
         for (const auto& c : t->gameObject()->components()) {
-            if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) {
+            if (!(UiRoles::Of(*c) & UiRoles::CANVAS_GROUP)) {
+                continue;
+            }
+            if (const auto* g = static_cast<const CanvasGroup*>(c.get()); g->enabled()) {
                 chain.push_back(g);
                 stop |= g->_ignoreParentGroups;
             }

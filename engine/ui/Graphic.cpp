@@ -21,6 +21,14 @@ Color Graphic::tint() const {
     return Colors::white;
 }
 
+Color Graphic::tint(bool groupsInteractable) const {
+    const Selectable* s = _tintSource.get();
+    if (s && s->isActiveAndEnabled() && s->targetGraphic() == this) {
+        return s->CurrentTint(&groupsInteractable);
+    }
+    return Colors::white;
+}
+
 RectTransform* Graphic::rectTransform() const {
     return RectTransform::Of(gameObject());
 }

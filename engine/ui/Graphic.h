@@ -21,6 +21,8 @@ public:
     // Multiplier from a selectable that uses this graphic as its target (normal, pressed, disabled tints);
     // white when there is none or it is disabled.
     Color tint() const;
+    // The same, with the canvas groups' interactable state already known (tree walks have it).
+    Color tint(bool groupsInteractable) const;
     // Colour to draw with, before canvas-group alpha: color × tint.
     Color tintedColor() const { return _color * tint(); }
 

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiRoles.h"
 #include "engine/ui/UiTree.h"
 
 namespace meadow {
@@ -22,7 +23,7 @@ WorldCamera& Camera() {
 } // namespace
 
 Canvas* GraphicRaycaster::canvas() const {
-    return GetComponent<Canvas>();
+    return UiRoles::Find<Canvas>(gameObject(), UiRoles::CANVAS);
 }
 
 void GraphicRaycaster::SetWorldCamera(const Matrix4& viewProjection) {

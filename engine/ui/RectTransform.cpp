@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/UiRoles.h"
 
 #include <cmath>
 
@@ -22,7 +23,7 @@ bool LayoutRectOf(const Transform* t, Rect& out) {
             out = rt->rect();
             return true;
         }
-        if (Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas()) {
+        if (Canvas* c = UiRoles::Find<Canvas>(go, UiRoles::CANVAS); c && c->isRootCanvas()) {
             if (c->renderMode() == CanvasRenderMode::ScreenSpaceOverlay) {
                 c->DriveRootTransform();
                 out = c->RootRect();
@@ -73,7 +74,7 @@ void RectTransform::Fields(FieldVisitor& f) {
 }
 
 RectTransform* RectTransform::Of(const GameObject* go) {
-    return go ? go->GetComponent<RectTransform>() : nullptr;
+    return UiRoles::Find<RectTransform>(go, UiRoles::RECT_TRANSFORM);
 }
 
 Rect RectTransform::ParentRectFor(const Transform* t) {
@@ -98,7 +99,7 @@ void RectTransform::Resolve() const {
         return;
     }
     // Outside any canvas: only a root canvas lays itself out; anything else keeps its Transform.
-    Canvas* c = GetComponent<Canvas>();
+    Canvas* c = UiRoles::Find<Canvas>(gameObject(), UiRoles::CANVAS);
     if (c && c->isRootCanvas()) {
         ApplyLayout(Rect{});
     } else {
@@ -112,7 +113,7 @@ const Rect& RectTransform::ResolveWith(const Rect& parentRect) const {
 }
 
 void RectTransform::ApplyLayout(const Rect& parentRect) const {
-    if (Canvas* c = GetComponent<Canvas>(); c && c->isRootCanvas()) {
+    if (Canvas* c = UiRoles::Find<Canvas>(gameObject(), UiRoles::CANVAS); c && c->isRootCanvas()) {
         if (c->renderMode() == CanvasRenderMode::ScreenSpaceOverlay) {
             c->DriveRootTransform();
             _rect = c->RootRect();

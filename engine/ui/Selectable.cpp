@@ -39,8 +39,10 @@ void Selectable::SetTargetGraphic(Graphic* g) {
     }
 }
 
-Color Selectable::CurrentTint() const {
-    if (!IsInteractable()) {
+Color Selectable::CurrentTint(const bool* groupsInteractable) const {
+    const bool interactable =
+        groupsInteractable ? _interactable && isActiveAndEnabled() && *groupsInteractable : IsInteractable();
+    if (!interactable) {
         return _disabledColor;
     }
     return _pressed ? _pressedColor : _normalColor;

@@ -32,8 +32,9 @@ public:
     const Color& disabledColor() const { return _disabledColor; }
     void SetDisabledColor(const Color& c) { _disabledColor = c; }
 
-    // Tint for the current state: disabled, else pressed, else normal.
-    Color CurrentTint() const;
+    // Tint for the current state: disabled, else pressed, else normal. The canvas groups are looked up unless
+    // their interactable state is given.
+    Color CurrentTint(const bool* groupsInteractable = nullptr) const;
     bool isPressed() const { return _pressed; }
 
     void Fields(FieldVisitor& f) override;

@@ -7,6 +7,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRoles.h"
 
 #include <glm/geometric.hpp>
 
@@ -54,10 +55,14 @@ void WalkNode(GameObject* go, const Rect& parentRect, WalkState st, const UiTree
     Rect rect = parentRect;
     bool hasMask = false;
     // One pass over the components: layout and canvas first, since groups and graphics depend on them.
+    bool hasRect = false;
     for (const auto& c : go->components()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(c.get())) {
-            rect = rt->ResolveWith(parentRect);
-        } else if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+        const uint8_t roles = UiRoles::Of(*c);
+        if (roles & UiRoles::RECT_TRANSFORM) {
+            rect = static_cast<RectTransform*>(c.get())->ResolveWith(parentRect);
+            hasRect = true;
+        } else if (roles & UiRoles::CANVAS) {
+            auto* canvas = static_cast<Canvas*>(c.get());
             if (!canvas->enabled()) {
                 return;
             }
@@ -65,15 +70,16 @@ void WalkNode(GameObject* go, const Rect& parentRect, WalkState st, const UiTree
             st.raycaster = HasEnabledRaycaster(canvas);
         }
     }
-    if (go == st.root->gameObject() && !RectTransform::Of(go) && !st.viewProjection) {
+    if (go == st.root->gameObject() && !hasRect && !st.viewProjection) {
         st.root->DriveRootTransform();
         rect = st.root->RootRect();
     }
     for (const auto& c : go->components()) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
-            st.group = g->Apply(st.group);
-        } else if (auto* m = dynamic_cast<RectMask*>(c.get())) {
-            hasMask |= m->enabled();
+        const uint8_t roles = UiRoles::Of(*c);
+        if (roles & UiRoles::CANVAS_GROUP) {
+            st.group = static_cast<CanvasGroup*>(c.get())->Apply(st.group);
+        } else if (roles & UiRoles::RECT_MASK) {
+            hasMask |= static_cast<RectMask*>(c.get())->enabled();
         }
     }
 
@@ -82,8 +88,11 @@ void WalkNode(GameObject* go, const Rect& parentRect, WalkState st, const UiTree
     const bool onScreen = ToScreen(st, m, rect, quad);
     if (onScreen) {
         for (const auto& c : go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->enabled()) {
+            if (!(UiRoles::Of(*c) & UiRoles::GRAPHIC)) {
+                continue;
+            }
+            auto* g = static_cast<Graphic*>(c.get());
+            if (!g->enabled()) {
                 continue;
             }
             UiDrawItem item;
@@ -95,7 +104,7 @@ void WalkNode(GameObject* go, const Rect& parentRect, WalkState st, const UiTree
             item.localRect = rect;
             const float width = glm::length(quad[3] - quad[0]);
             item.pixelsPerUnit = rect.width > 0.f ? width / rect.width : st.root->scaleFactor();
-            item.color = g->tintedColor();
+            item.color = g->color() * g->tint(st.group.interactable);
             item.color.a *= st.group.alpha;
             item.group = st.group;
             item.raycastable = g->raycastTarget() && st.raycaster && st.group.blocksRaycasts;
