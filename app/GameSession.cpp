@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "app/Settings.h"
+#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -31,6 +32,7 @@ bool GameSession::Start(std::string& error) {
     if (!LoadSettings(settings, error)) {
         return false;
     }
+    AssetSystem::Install();
     SceneManager::SetBuildList(settings.scenes);
     Random::InitState(_options.seed);
 

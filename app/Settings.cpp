@@ -1,5 +1,7 @@
 #include "app/Settings.h"
 
+#include "engine/services/Services.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -53,8 +55,11 @@ bool LoadSettings(Settings& settings, std::string& error) {
 }
 
 void ConfigureServices(const Options& options, const std::string& dataDir) {
-    (void)options;
-    (void)dataDir;
+    if (options.noTelemetry) {
+        Services::UseNull();
+    } else {
+        Services::UseLocal(dataDir);
+    }
 }
 
 } // namespace meadow::app

@@ -1,0 +1,137 @@
+// Whole runs of the meadow binary, headless, on a scratch data directory.
+#include "engine/storage/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace meadow {
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out; // stdout and stderr together
+};
+
+std::string Binary() {
+    const char* bin = std::getenv("MEADOW_BIN");
+    return std::string(bin ? bin : ".") + "/meadow";
+}
+
+RunResult RunMeadow(const std::string& args, bool withStderr = true) {
+    RunResult r;
+    std::string cmd = Binary() + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        return r;
+    }
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+        r.out.append(buf.data(), n);
+    }
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("meadow-e2e-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    nlohmann::json Report(const std::string& extra = "") {
+        RunResult r = RunMeadow("--headless --seconds 3 --no-telemetry --data-dir " + dir.string() + " --report json " + extra,
+                          false);
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_FALSE(doc.is_discarded()) << r.out;
+        return doc;
+    }
+
+    std::filesystem::path dir;
+};
+
+std::string NewBuilders() {
+    std::string s = "{\"BuilderDatas\":[";
+    for (int i = 0; i < 16; ++i) {
+        s += (i ? "," : "") + std::string("{\"BuilderType\":") + std::to_string(i) + ",\"Status\":false}";
+    }
+    return s + "]}";
+}
+
+TEST_F(HeadlessRunTest, BadFlagsPrintUsageAndExitTwo) {
+    for (const char* args : {"--bogus", "--seconds", "--seconds abc", "--report xml", "--size 12"}) {
+        RunResult r = RunMeadow(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.out.find("usage: meadow"), std::string::npos) << args;
+    }
+    RunResult help = RunMeadow("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, NewGameWritesEveryRecordAndASecondRunContinues) {
+    RunResult first = RunMeadow("--headless --seconds 3 --no-telemetry --data-dir " + dir.string());
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    EXPECT_NE(first.out.find("LoadData_new"), std::string::npos);
+
+    nlohmann::json doc = Report();
+    const auto& prefs = doc["prefs"];
+    EXPECT_EQ(prefs["Farm_SaveData"], "{\"Money\":50}");
+    EXPECT_EQ(prefs["Farm_SaveBuilderData"], NewBuilders());
+    EXPECT_EQ(prefs["Farm_SaveAnimalsData"], "{\"Dog\":false}");
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(prefs["Farm_SaveUpgradesData" + std::to_string(i)], 0) << i;
+    }
+    ASSERT_TRUE(prefs.contains("GlobalTimer"));
+    EXPECT_NEAR(prefs["GlobalTimer"].get<double>(), 6.0, 0.05); // two runs of 3 s
+    EXPECT_EQ(doc["game"]["money"], 50);
+
+    RunResult again = RunMeadow("--headless --seconds 1 --no-telemetry --data-dir " + dir.string());
+    EXPECT_NE(again.out.find("LoadData_old"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, AnUnreadableMoneyRecordIsReplacedAndTheRestKept) {
+    ASSERT_EQ(RunMeadow("--headless --seconds 1 --no-telemetry --data-dir " + dir.string()).exitCode, 0);
+    const std::string db = (dir / Prefs::FILE_NAME).string();
+    Prefs::Open(db);
+    Prefs::SetString("Farm_SaveData", "}}garbage{{");
+    Prefs::SetString("Farm_SaveAnimalsData", "{\"Dog\":true}");
+    Prefs::SetInt("Farm_SaveUpgradesData1", 3);
+    Prefs::Close();
+
+    RunResult r = RunMeadow("--headless --seconds 1 --no-telemetry --data-dir " + dir.string());
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find("warning: "), std::string::npos) << r.out;
+
+    nlohmann::json doc = Report();
+    EXPECT_EQ(doc["prefs"]["Farm_SaveData"], "{\"Money\":50}");
+    EXPECT_EQ(doc["prefs"]["Farm_SaveAnimalsData"], "{\"Dog\":true}");
+    EXPECT_EQ(doc["prefs"]["Farm_SaveUpgradesData1"], 3);
+}
+
+TEST_F(HeadlessRunTest, TheSameSeedGivesTheSameRun) {
+    nlohmann::json a = Report("--seed 7 --new-game");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    nlohmann::json b = Report("--seed 7 --new-game");
+    a.erase("dataDir");
+    b.erase("dataDir");
+    EXPECT_EQ(a, b);
+}
+
+} // namespace
+} // namespace meadow
