@@ -182,8 +182,9 @@ void UiTree::Collect(std::vector<UiDrawItem>& out, const Matrix4* viewProjection
 bool UiTree::HitTest(Canvas& root, const Matrix4* viewProjection, Vector2 screen, UiDrawItem& hit) {
     bool found = false;
     Walk(root, viewProjection, [&](const UiDrawItem& item) {
-        if (item.raycastable && (!item.clipped || item.clip.Contains(screen)) &&
-            RectLayout::QuadContains(item.quad, screen)) {
+        const bool insideClip =
+            !item.clipped || (item.clip.width > 0.f && item.clip.height > 0.f && item.clip.Contains(screen));
+        if (item.raycastable && insideClip && RectLayout::QuadContains(item.quad, screen)) {
             hit = item;
             found = true;
         }
