@@ -37,9 +37,12 @@ bool GameSession::Start(std::string& error) {
     Random::InitState(_options.seed);
 
     _runtime = std::make_unique<Runtime>();
-    // The loading scene's loader arrives later; until then the game scene opens directly.
-    int first = SceneManager::sceneCountInBuildSettings() > 1 ? 1 : 0;
-    if (!SceneManager::LoadScene(first, &error)) {
+    // The loading scene brings the objects that live for the whole run (the telemetry facade);
+    // the game scene follows at once.
+    if (!SceneManager::LoadScene(0, &error)) {
+        return false;
+    }
+    if (SceneManager::sceneCountInBuildSettings() > 1 && !SceneManager::LoadScene(1, &error)) {
         return false;
     }
     return true;
