@@ -278,6 +278,20 @@ void Runtime::FlushDestroys() {
         }
 
         auto isDying = [](Component* c) { return c && c->_destroyRequested; };
+        // A component freed before its scene finished construction must not be woken later.
+        auto forgetUnawoken = [&](Component* c) {
+            if (!c->_awoken && c->gameObject()->scene()) {
+                std::erase(c->gameObject()->scene()->_pendingAwake, c);
+            }
+        };
+        for (GameObject* go : dying) {
+            for (auto& c : go->_components) {
+                forgetUnawoken(c.get());
+            }
+        }
+        for (Component* c : components) {
+            forgetUnawoken(c);
+        }
         std::erase_if(_fixedUpdaters, isDying);
         std::erase_if(_updaters, isDying);
         std::erase_if(_lateUpdaters, isDying);
