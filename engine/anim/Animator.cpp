@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -237,7 +238,7 @@ float Animator::GetCyclePhase(const std::string& name) const {
     return c ? c->phase : 0.0f;
 }
 
-void Animator::OnEvent(const std::string& methodName, std::function<void()> handler, Object* owner) {
+void Animator::OnEvent(const std::string& methodName, Object* owner, std::function<void()> handler) {
     _handlers.push_back(Handler{StringToHash(methodName), std::move(handler), Ref<Object>(owner), owner != nullptr});
 }
 
@@ -261,7 +262,8 @@ int Animator::EventCount(const std::string& methodName) const {
 }
 
 void Animator::Dispatch(int method, float phase) {
-    auto it = std::find_if(_eventCounts.begin(), _eventCounts.end(), [method](const auto& e) { return e.first == method; });
+    auto it =
+        std::find_if(_eventCounts.begin(), _eventCounts.end(), [method](const auto& e) { return e.first == method; });
     if (it == _eventCounts.end()) {
         _eventCounts.emplace_back(method, 1);
     } else {
@@ -318,6 +320,34 @@ void Animator::Advance(float deltaTime) {
             from = to >= 1.0f ? 0.0f : to;
         }
         _cycles[ci].phase = from;
+    }
+}
+
+void AnimationEvent::Fields(FieldVisitor& f) {
+    f("cycle", cycle);
+    f("phase", phase);
+    f("method", method);
+}
+
+void AnimatorCycle::Fields(FieldVisitor& f) {
+    f("name", name);
+    f("driver", driver);
+    f("rate", rate);
+}
+
+void Animator::Fields(FieldVisitor& f) {
+    f("_controller", runtimeAnimatorController);
+    f("_speed", speed);
+    f("_cycles", cycles);
+    f("_events", events);
+}
+
+void Animator::Awake() {
+    for (const AnimatorCycle& c : cycles) {
+        SetCycle(c.name, c.driver, c.rate);
+    }
+    for (const AnimationEvent& e : events) {
+        AddEvent(e.cycle, e.phase, e.method);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/anim/AnimationEvent.h"
+#include "engine/anim/AnimatorCycle.h"
 #include "engine/core/Behaviour.h"
 
 #include <cstdint>
@@ -87,11 +89,18 @@ public:
     // Calls every handler of methodName, in the order added, when an event of that name fires.
     // A handler given an owner (the component whose method it calls) is dropped once the owner
     // is destroyed, so a receiver may go before its animator.
-    void OnEvent(const std::string& methodName, std::function<void()> handler, Object* owner = nullptr);
+    void OnEvent(const std::string& methodName, std::function<void()> handler) {
+        OnEvent(methodName, nullptr, std::move(handler));
+    }
+    void OnEvent(const std::string& methodName, Object* owner, std::function<void()> handler);
     void RemoveEventHandlers(const std::string& methodName);
     // Fires an event by name at once, as a cycle would.
     void FireEvent(const std::string& methodName);
     int EventCount(const std::string& methodName) const;
+
+    // Cycles and events declared in files; added to the animator when it wakes.
+    std::vector<AnimatorCycle> cycles;
+    std::vector<AnimationEvent> events;
 
     // Moves the cycles on by the given seconds (Update does this with the frame's scaled time).
     void Advance(float deltaTime);
@@ -103,6 +112,8 @@ public:
     // Number of records of that kind and id (for events, the method's hash) still in the history.
     int CountInHistory(AnimatorRecordKind kind, int id) const;
 
+    void Fields(FieldVisitor& f) override;
+    void Awake() override;
     void Update() override;
 
 private:

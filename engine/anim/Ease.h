@@ -31,4 +31,8 @@ enum class Ease {
     InOutBounce,
 };
 
+// Names for files ("OutBack"), in the protocol of the field reflection; defined with Easing.
+struct EnumNames;
+const EnumNames& MeadowEnumNames(Ease*);
+
 } // namespace meadow

@@ -1,6 +1,9 @@
 #include "engine/anim/Easing.h"
 
+#include "engine/assets/Fields.h"
+
 #include <cmath>
+#include <iterator>
 
 namespace meadow {
 
@@ -11,10 +14,10 @@ constexpr float PI = 3.14159265358979323846f;
 Ease g_defaultEase = Ease::OutQuad;
 
 constexpr const char* NAMES[Easing::COUNT] = {
-    "Linear",    "InSine",    "OutSine",    "InOutSine",    "InQuad",   "OutQuad",   "InOutQuad",
-    "InCubic",   "OutCubic",  "InOutCubic", "InQuart",      "OutQuart", "InOutQuart", "InExpo",
-    "OutExpo",   "InOutExpo", "InBack",     "OutBack",      "InOutBack", "InElastic", "OutElastic",
-    "InOutElastic", "InBounce", "OutBounce", "InOutBounce",
+    "Linear",       "InSine",    "OutSine",    "InOutSine",   "InQuad",    "OutQuad",    "InOutQuad",
+    "InCubic",      "OutCubic",  "InOutCubic", "InQuart",     "OutQuart",  "InOutQuart", "InExpo",
+    "OutExpo",      "InOutExpo", "InBack",     "OutBack",     "InOutBack", "InElastic",  "OutElastic",
+    "InOutElastic", "InBounce",  "OutBounce",  "InOutBounce",
 };
 
 float OutBounce(float t) {
@@ -129,6 +132,15 @@ float Easing::Evaluate(Ease ease, float t, float overshoot) {
         return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) * 0.5f : (1.0f + OutBounce(2.0f * t - 1.0f)) * 0.5f;
     }
     return t;
+}
+
+const EnumNames& MeadowEnumNames(Ease*) {
+    static const EnumNames names = [] {
+        EnumNames n("Ease", {});
+        n.names.assign(std::begin(NAMES), std::end(NAMES));
+        return n;
+    }();
+    return names;
 }
 
 Ease Easing::DefaultEase() {

@@ -1,9 +1,15 @@
 #include "engine/anim/Tween.h"
 
 #include "engine/anim/TweenState.h"
+#include "engine/assets/Fields.h"
 #include "engine/core/Log.h"
 
 namespace meadow {
+
+const EnumNames& MeadowEnumNames(LoopType*) {
+    static const EnumNames names("LoopType", {"Restart", "Yoyo", "Incremental"});
+    return names;
+}
 
 std::shared_ptr<TweenState> Tween::Live() const {
     auto s = _state.lock();

@@ -222,8 +222,8 @@ class FootstepReceiver : public Behaviour {
 public:
     void Start() override {
         auto* animator = GetComponent<Animator>();
-        animator->OnEvent("PlayLeftLegParticle", [this] { ++left; }, this);
-        animator->OnEvent("PlayRightLegParticle", [this] { ++right; }, this);
+        animator->OnEvent("PlayLeftLegParticle", this, [this] { ++left; });
+        animator->OnEvent("PlayRightLegParticle", this, [this] { ++right; });
     }
     int left = 0;
     int right = 0;
