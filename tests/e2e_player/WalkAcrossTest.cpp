@@ -6,6 +6,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/Prefs.h"
 #include "game/player/CameraMovement.h"
@@ -108,6 +110,26 @@ TEST_F(WalkAcross, BotWalksTwentyUnitsAcrossTheViewInTimeWithTheCameraAtItsOffse
 
     EXPECT_GT(probe->lateUpdates, frames);
     EXPECT_EQ(probe->misses, 0) << "the camera is at exactly the offset in every late update";
+}
+
+TEST_F(WalkAcross, IslandEdgesHoldThePlayerAndTheGroundTakesDownwardRays) {
+    runtime->Frame(FRAME);
+    PlayerController* player = FindObjectOfType<PlayerController>();
+    ASSERT_NE(player, nullptr);
+    const Vector3 start = player->transform()->position();
+    const uint32_t ground = LayerMask::GetMask("Ground");
+    EXPECT_TRUE(Physics::Raycast(start + Vector3(0.f, 5.f, 0.f), Vec3::down, 10.f, ground));
+    // Push towards points far beyond each side; the figure stops at the edge, on the ground.
+    const Vector3 beyond[] = {{80.f, 0.f, 0.f}, {0.f, 0.f, 80.f}, {-80.f, 0.f, -80.f}};
+    for (const Vector3& far : beyond) {
+        for (int i = 0; i < 900 && !bot->WalkTo(far, 0.5f); ++i) {
+            runtime->Frame(FRAME);
+        }
+        const Vector3 at = player->transform()->position();
+        EXPECT_NEAR(at.y, start.y, 0.05f) << "still standing on the island";
+        EXPECT_TRUE(Physics::Raycast(at + Vector3(0.f, 5.f, 0.f), Vec3::down, 10.f, ground)) << at.x << ", " << at.z;
+        EXPECT_GT(SqrHorizontalDistance(at, start), 15.f * 15.f) << "it did walk to the edge";
+    }
 }
 
 TEST(BotStick, TurnsTheWorldDirectionBackByTheCameraHeading) {
