@@ -1,0 +1,452 @@
+#include "game/fields/Field.h"
+
+#include "engine/anim/Tweens.h"
+#include "engine/assets/Fields.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/fields/GrassCutter.h"
+#include "game/resources/BackStacker.h"
+#include "game/resources/ResourceChunkFactory.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace meadow {
+
+MEADOW_COMPONENT(Field);
+
+void Field::Fields(FieldVisitor& f) {
+    f("_layerMask", _layerMaskNames);
+    f("_outsideLayerMask", _outsideLayerMaskNames);
+    f("_grassMaterial", _grassMaterial);
+    f("_collider", _collider);
+    f("_particleTemplate", _particleTemplate);
+    f("_particlesAmount", _particlesAmount);
+    f("_grassTemplate", _grassTemplate);
+    f("_resourceToProduce", _resourceToProduce);
+    f("_patent", _patent);
+    f("_offsetX", _offsetX);
+    f("_offsetZ", _offsetZ);
+    f("_positionXRand", _positionXRand);
+    f("_positionZRand", _positionZRand);
+    f("_rotateRand", _rotateRand);
+    f("_borderSize", _borderSize);
+    f("_spawnRate", _spawnRate);
+    f("_searchCount", _searchCount);
+    f("_shakingCurves", _shakingCurves);
+    f("_shakingPower", _shakingPower);
+    f("_shakingTimer", _shakingTimer);
+    f("_isShakeOnCutting", _isShakeOnCutting);
+    f("_isSpawnByRows", _isSpawnByRows);
+}
+
+void Field::Configure(const Setup& setup) {
+    _collider = setup.collider;
+    _grassTemplate = setup.grassTemplate;
+    _particleTemplate = setup.particleTemplate;
+    _grassMaterial = setup.grassMaterial;
+    _patent = setup.patent;
+    _layerMask = setup.layerMask;
+    _outsideLayerMask = setup.outsideLayerMask;
+    _layerMaskNames.clear();
+    _outsideLayerMaskNames.clear();
+    _resourceToProduce = setup.resourceToProduce;
+    _offsetX = setup.offsetX;
+    _offsetZ = setup.offsetZ;
+    _spawnRate = setup.spawnRate;
+    _particlesAmount = setup.particlesAmount;
+}
+
+void Field::SetJitter(float positionXRand, float positionZRand, float rotateRand) {
+    _positionXRand = positionXRand;
+    _positionZRand = positionZRand;
+    _rotateRand = rotateRand;
+}
+
+void Field::SetShake(bool isShakeOnCutting, std::vector<AnimationCurve> curves, float power, float timer) {
+    _isShakeOnCutting = isShakeOnCutting;
+    _shakingCurves = std::move(curves);
+    _shakingPower = power;
+    _shakingTimer = timer;
+}
+
+uint32_t Field::ResolveMask(const std::vector<std::string>& names, uint32_t fallback) const {
+    if (names.empty()) {
+        return fallback;
+    }
+    uint32_t mask = 0;
+    for (const std::string& name : names) {
+        int layer = LayerMask::NameToLayer(name);
+        if (layer < 0) {
+            Log::Error("Field " + gameObject()->name() + ": unknown layer " + name);
+            continue;
+        }
+        mask |= 1u << layer;
+    }
+    return mask;
+}
+
+void Field::Init(ResourceChunkFactory* resourceChunkFactory) {
+    _resourceChunkFactory = resourceChunkFactory;
+    if (_initialised) {
+        return;
+    }
+    _initialised = true;
+    if (!_collider) {
+        _collider = GetComponent<BoxCollider>();
+    }
+    if (_spawnRate < 1 || _particlesAmount < 0) {
+        Log::Error("Field " + gameObject()->name() + ": _spawnRate must be at least 1");
+        _spawnRate = std::max(_spawnRate, 1);
+        _particlesAmount = std::max(_particlesAmount, 0);
+    }
+    _layerMask = ResolveMask(_layerMaskNames, _layerMask);
+    _outsideLayerMask = ResolveMask(_outsideLayerMaskNames, _outsideLayerMask);
+    Create();
+    StartRoutine(CuttingRoutine());
+}
+
+void Field::Create() {
+    if (!_collider) {
+        Log::Error("Field " + gameObject()->name() + ": no _collider");
+        return;
+    }
+    // The area is drawn only while editing. Found by its registered name: the renderer's header
+    // cannot share a unit with the physics headers (each declares its own Bounds).
+    for (const auto& component : _collider->gameObject()->components()) {
+        if (ComponentRegistry::NameOf(*component) == "MeshRenderer") {
+            if (auto* renderer = dynamic_cast<Behaviour*>(component.get())) {
+                renderer->SetEnabled(false);
+            }
+        }
+    }
+    Physics::SyncTransforms();
+    Bounds bounds = _collider->bounds();
+    Vector3 lo = bounds.min();
+    Vector3 hi = bounds.max();
+    _height = _offsetZ > 0.f ? static_cast<int>(std::fabs(hi.z - lo.z) / _offsetZ) : 0;
+    _width = _offsetX > 0.f ? static_cast<int>(std::fabs(hi.x - lo.x) / _offsetX) : 0;
+    size_t cells = static_cast<size_t>(_height) * static_cast<size_t>(_width);
+    _grasses.assign(cells, Ref<GameObject>());
+    _activationMap.assign(cells, 0);
+    _grassesPointsVec2.assign(cells, Vector2{0.f});
+
+    CreateParticles();
+
+    Transform* parent = _patent ? _patent : transform();
+    for (int i = parent->childCount() - 1; i >= 0; --i) {
+        GameObject* old = parent->GetChild(i)->gameObject();
+        if (old != gameObject() && old != _collider->gameObject()) {
+            Destroy(old);
+        }
+    }
+
+    Camera* camera = Camera::main();
+    float cameraYaw = camera ? camera->transform()->eulerAngles().y : 0.f;
+    _grassesAmount = 0;
+    for (int c = 0; c < _width; ++c) {
+        for (int r = 0; r < _height; ++r) {
+            float x = lo.x + _offsetX * static_cast<float>(c) + Random::Range(-_positionXRand, _positionXRand);
+            float z = lo.z + _offsetZ * static_cast<float>(r) + Random::Range(-_positionZRand, _positionZRand);
+            if (_isSpawnByRows && std::sin(1.1f * x) >= 0.01f) {
+                continue;
+            }
+            float heading = cameraYaw - 90.f + Random::Range(-_rotateRand, _rotateRand);
+            if (!Physics::Raycast({x, GROUND_RAY_HEIGHT, z}, Vec3::down, GROUND_RAY_LENGTH, _layerMask)) {
+                continue;
+            }
+            bool outside = Physics::Raycast({x, OUTSIDE_RAY_HEIGHT, z}, Vec3::down, OUTSIDE_RAY_LENGTH, _outsideLayerMask);
+            if (!outside) {
+                _grassesAmount += 1;
+            }
+            GameObject* plant = Instantiate(_grassTemplate, {x, 0.f, z}, AngleAxis(heading, Vec3::up), parent);
+            if (!plant) {
+                continue;
+            }
+            size_t index = static_cast<size_t>(r) + static_cast<size_t>(c) * static_cast<size_t>(_height);
+            _grasses[index] = Ref<GameObject>(plant);
+            plant->SetActive(!outside);
+            _activationMap[index] = outside ? 0 : 1;
+            _grassesPointsVec2[index] = {x, z};
+        }
+    }
+
+    Vector3 scale = _collider->transform()->localScale();
+    _collider->SetSize({_borderSize / scale.x + 1.f, 2.f, _borderSize / scale.z + 1.f});
+    if (_grassMaterial) {
+        _grassMaterial->SetFloat(GROWTH_PERCENT, 1.f);
+    }
+}
+
+void Field::CreateParticles() {
+    _particles.clear();
+    if (!_particleTemplate) {
+        return;
+    }
+    for (int i = 0; i < _particlesAmount; ++i) {
+        GameObject* go = Instantiate(_particleTemplate, transform()->position(), IdentityQuat(), transform());
+        ParticleEffect* effect = go ? go->GetComponentInChildren<ParticleEffect>(true) : nullptr;
+        if (!effect) {
+            Log::Error("Field " + gameObject()->name() + ": the cut effect template has no ParticleEffect");
+            return;
+        }
+        // A pooled effect plays only when a plant is cut.
+        effect->Clear();
+        _particles.push_back(effect);
+    }
+}
+
+Routine Field::CuttingRoutine() {
+    co_await NextFrame{};
+    _passCounter = 0;
+    _destroyCount = 0;
+    while (true) {
+        CuttingPass();
+        co_await NextFrame{};
+    }
+}
+
+void Field::Update() {
+    if (!_isHaveCharacterWithin) {
+        return;
+    }
+    for (const Ref<GrassCutter>& ref : _grassCutters) {
+        if (GrassCutter* cutter = ref.get()) {
+            cutter->CalculationPointPosition();
+        }
+    }
+}
+
+void Field::CuttingPass() {
+    if (_isHaveCharacterWithin) {
+        if (_passCounter >= PASS_COUNT) {
+            _passCounter = 0;
+        }
+        int cells = static_cast<int>(_activationMap.size());
+        for (int i = _passCounter; i < cells && _isHaveCharacterWithin; i += PASS_COUNT) {
+            if (!_activationMap[static_cast<size_t>(i)]) {
+                continue;
+            }
+            for (size_t k = 0; k < _grassCutters.size(); ++k) {
+                GrassCutter* cutter = _grassCutters[k].get();
+                if (!cutter || !cutter->BackStacker) {
+                    continue;
+                }
+                if (cutter->BackStacker->IsFull()) {
+                    CharacterExit(cutter);
+                    break;
+                }
+                if (!cutter->IsCanCut()) {
+                    continue;
+                }
+                if (TryCut(i, cutter)) {
+                    break;
+                }
+            }
+        }
+        _passCounter += 1;
+    }
+    if (_destroyCount + REGROW_STANDING >= _grassesAmount) {
+        ResetField();
+        _destroyCount = 0;
+    }
+}
+
+bool Field::TryCut(int index, GrassCutter* cutter) {
+    const Vector2& plant = _grassesPointsVec2[static_cast<size_t>(index)];
+    for (const Vector2& point : cutter->GetCutPositionsV2()) {
+        Vector2 d = point - plant;
+        if (d.x * d.x + d.y * d.y < cutter->SawSize) {
+            CutGrass(index, cutter);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Field::CutGrass(int index, GrassCutter* cutter) {
+    size_t cell = static_cast<size_t>(index);
+    cutter->SetWorking();
+    GameObject* plant = _grasses[cell].get();
+    Vector3 position = GetGrassPositionV3ByIndex(index);
+    if (plant) {
+        if (_isShakeOnCutting && !_shakingCurves.empty()) {
+            StartRoutine(ShakeGrass(index));
+        } else {
+            plant->SetActive(false);
+        }
+    }
+    _activationMap[cell] = 0;
+    _destroyCount += 1;
+    cutter->DestroyCount += 1;
+    if (cutter->DestroyCount % _spawnRate == 0) {
+        if (cutter->BackStacker->IsFull()) {
+            CharacterExit(cutter);
+            return;
+        }
+        GameObject* item = _resourceChunkFactory ? _resourceChunkFactory->Spawn(position, _resourceToProduce) : nullptr;
+        if (item) {
+            cutter->BackStacker->AddResource(item, _resourceToProduce, true);
+        }
+    }
+    PlayCutEffect(position);
+}
+
+void Field::PlayCutEffect(const Vector3& position) {
+    if (_particles.empty()) {
+        return;
+    }
+    ParticleEffect* effect = _particles[static_cast<size_t>(_destroyCount) % _particles.size()];
+    effect->transform()->SetPosition(position);
+    effect->Play();
+}
+
+Routine Field::ShakeGrass(int index) {
+    size_t cell = static_cast<size_t>(index);
+    Ref<GameObject> plant = _grasses[cell];
+    if (!plant) {
+        co_return;
+    }
+    int count = static_cast<int>(_shakingCurves.size());
+    int xCurve = Random::Range(0, count);
+    int zCurve = Random::Range(0, count);
+    Quaternion original = plant->transform()->rotation();
+    Vector3 euler = EulerAngles(original);
+    float t = 0.f;
+    while (t <= 1.f) {
+        if (!plant) {
+            co_return;
+        }
+        t += Time::deltaTime() / _shakingTimer;
+        float dx = _shakingPower * _shakingCurves[static_cast<size_t>(xCurve)].Evaluate(t);
+        float dz = _shakingPower * _shakingCurves[static_cast<size_t>(zCurve)].Evaluate(t);
+        plant->transform()->SetRotation(Euler(euler.x + dx, euler.y, euler.z + dz));
+        co_await NextFrame{};
+    }
+    if (!plant) {
+        co_return;
+    }
+    plant->transform()->SetRotation(original);
+    // A regrowth during the shake has stood the plant up again: it stays.
+    if (!_activationMap[cell]) {
+        plant->SetActive(false);
+    }
+}
+
+void Field::ResetField() {
+    bool anyHidden = false;
+    for (size_t i = 0; i < _grasses.size(); ++i) {
+        GameObject* plant = _grasses[i].get();
+        if (!plant) {
+            continue;
+        }
+        if (!_activationMap[i] || !plant->activeSelf()) {
+            anyHidden = true;
+        }
+        plant->SetActive(true);
+        _activationMap[i] = 1;
+    }
+    if (!anyHidden) {
+        // Nothing to grow back: restarting the growth each pass would keep a small field unseen.
+        return;
+    }
+    _regrowCount += 1;
+    if (_grassMaterial) {
+        _growthTween.Kill();
+        _grassMaterial->SetFloat(GROWTH_PERCENT, 0.f);
+        Material* material = _grassMaterial;
+        _growthTween =
+            Tweens::DoFloat([material] { return material->GetFloat(GROWTH_PERCENT); },
+                            [material](float v) { material->SetFloat(GROWTH_PERCENT, v); }, 1.f, REGROW_DURATION, this)
+                .SetEase(Ease::OutBack);
+    }
+}
+
+void Field::CharacterEnter(GrassCutter* grassCutter) {
+    if (!grassCutter || !grassCutter->BackStacker || grassCutter->BackStacker->IsFull()) {
+        return;
+    }
+    if (std::find(_grassCutters.begin(), _grassCutters.end(), grassCutter) != _grassCutters.end()) {
+        return;
+    }
+    if (!grassCutter->IsCanEnterToField()) {
+        return;
+    }
+    grassCutter->Cutting(true);
+    _grassCutters.emplace_back(grassCutter);
+    _isHaveCharacterWithin = true;
+}
+
+void Field::CharacterExit(GrassCutter* grassCutter) {
+    auto it = std::find(_grassCutters.begin(), _grassCutters.end(), grassCutter);
+    if (!grassCutter || it == _grassCutters.end() || !grassCutter->IsCanEnterToField()) {
+        return;
+    }
+    grassCutter->Cutting(false);
+    _grassCutters.erase(it);
+    _grassCutters.erase(std::remove_if(_grassCutters.begin(), _grassCutters.end(),
+                                       [](const Ref<GrassCutter>& r) { return !r; }),
+                        _grassCutters.end());
+    if (_grassCutters.empty()) {
+        _isHaveCharacterWithin = false;
+    }
+}
+
+int Field::GetNearestGrass(Vector2 workerPosition) const {
+    int count = static_cast<int>(_activationMap.size());
+    if (count == 0) {
+        return -1;
+    }
+    int step = std::max((_grassesAmount - _destroyCount) / std::max(_searchCount, 1), 1);
+    int best = -1;
+    float bestDistance = 0.f;
+    for (int index = 0; index < count; index += step) {
+        while (!_activationMap[static_cast<size_t>(index)] && index != count - 1) {
+            ++index;
+        }
+        if (_activationMap[static_cast<size_t>(index)]) {
+            Vector2 d = _grassesPointsVec2[static_cast<size_t>(index)] - workerPosition;
+            float distance = d.x * d.x + d.y * d.y;
+            if (best < 0 || distance < bestDistance) {
+                best = index;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+bool Field::CheckGrassInActivationMapByIndex(int index) const {
+    return index >= 0 && index < static_cast<int>(_activationMap.size()) && _activationMap[static_cast<size_t>(index)];
+}
+
+Vector3 Field::GetGrassPositionV3ByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(_grasses.size())) {
+        return Vec3::zero;
+    }
+    if (GameObject* plant = _grasses[static_cast<size_t>(index)].get()) {
+        return plant->transform()->position();
+    }
+    Vector2 p = _grassesPointsVec2[static_cast<size_t>(index)];
+    return {p.x, 0.f, p.y};
+}
+
+GameObject* Field::GetGrass(int index) const { return _grasses.at(static_cast<size_t>(index)).get(); }
+
+int Field::standingCount() const {
+    return static_cast<int>(std::count(_activationMap.begin(), _activationMap.end(), uint8_t{1}));
+}
+
+} // namespace meadow
