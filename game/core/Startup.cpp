@@ -12,8 +12,10 @@
 #include "engine/ui/FloatingJoystick.h"
 #include "game/core/GlobalTimer.h"
 #include "game/core/SaveManager.h"
+#include "game/fields/Field.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/PlayerController.h"
+#include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourcePrefabsContainer.h"
 #include "game/upgrades/UpgradeDataContainer.h"
@@ -72,8 +74,10 @@ void Startup::RunLoadingSteps() {
     InitUpgradeDefinitions();
     CreateUpgradeUpdater();
     InitUpgradePanel();
+    InitBackStackers();
     InitPlayer();
     InitCameraRig();
+    InitFields();
     _loaded = true;
 }
 
@@ -120,6 +124,18 @@ void Startup::InitUpgradePanel() {
     _upgradeUpdater->Init(_upgradeDataContainer);
 }
 
+void Startup::InitBackStacker(BackStacker* backStacker) {
+    backStacker->Init(_resourcePrefabsContainer, _resourceChunkFactory.get(), _upgradeUpdater.get(),
+                      _upgradeDataContainer);
+}
+
+// Step 11: every active carried stack, once the upgrade values are known.
+void Startup::InitBackStackers() {
+    for (BackStacker* backStacker : FindObjectsOfType<BackStacker>()) {
+        InitBackStacker(backStacker);
+    }
+}
+
 // Step 12: after the carried stacks, before the camera rig.
 void Startup::InitPlayer() {
     _playerController = FindObjectOfType<PlayerController>();
@@ -135,6 +151,13 @@ void Startup::InitPlayer() {
 void Startup::InitCameraRig() {
     if (auto* cameraMovement = FindObjectOfType<CameraMovement>()) {
         cameraMovement->Init(_playerController);
+    }
+}
+
+// Step 18: every active field, before the purchase zones.
+void Startup::InitFields() {
+    for (Field* field : FindObjectsOfType<Field>()) {
+        field->Init(_resourceChunkFactory.get());
     }
 }
 

@@ -8,6 +8,7 @@
 
 namespace meadow {
 
+class BackStacker;
 class GlobalTimer;
 class PlayerController;
 class ResourceChunkFactory;
@@ -38,6 +39,10 @@ public:
     // For scenes built in code; a file sets them through Fields.
     void SetDataAssets(ResourcePrefabsContainer* resourcePrefabsContainer, UpgradeDataContainer* upgradeDataContainer);
 
+    // Hands a carried stack the shared objects: every stack of the scene at loading, and a
+    // worker's stack whenever the worker is spawned later.
+    void InitBackStacker(BackStacker* backStacker);
+
     static constexpr int TARGET_FRAME_RATE = 300;
     static constexpr float SAVE_INTERVAL = 1.f;
 
@@ -55,8 +60,10 @@ private:
     void InitUpgradeDefinitions();
     void CreateUpgradeUpdater();
     void InitUpgradePanel();
+    void InitBackStackers();
     void InitPlayer();
     void InitCameraRig();
+    void InitFields();
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
     UpgradeDataContainer* _upgradeDataContainer = nullptr;
