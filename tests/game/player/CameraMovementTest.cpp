@@ -2,6 +2,8 @@
 
 #include "engine/anim/Ease.h"
 
+#include <string>
+
 namespace meadow::test {
 namespace {
 
@@ -80,19 +82,15 @@ TEST_F(CameraRig, SetTargetJumpsInTheNextLateUpdate) {
 TEST_F(CameraRig, ShowcasePosesTweenThereAndStayWhileThePlayerWalks) {
     struct Case {
         const char* name;
-        void (CameraMovement::*pose)();
         const char* position;
         const char* rotation;
         const char* duration;
         bool relativeToTarget;
     };
     const Case cases[] = {
-        {"animal", &CameraMovement::ZoomForAnimalSwitch, "_positionForAnimal", "_rotationForAnimal",
-         "_durationForAnimal", false},
-        {"skins", &CameraMovement::ZoomForSkinSwitch, "_positionForSkins", "_rotationForSkins", "_durationForSkins",
-         true},
-        {"breeding", &CameraMovement::ZoomForCowSex, "_positionForCowSex", "_rotationForCowSex", "_durationForCowSex",
-         false},
+        {"animal", "_positionForAnimal", "_rotationForAnimal", "_durationForAnimal", false},
+        {"skins", "_positionForSkins", "_rotationForSkins", "_durationForSkins", true},
+        {"breeding", "_positionForCowSex", "_rotationForCowSex", "_durationForCowSex", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +102,14 @@ TEST_F(CameraRig, ShowcasePosesTweenThereAndStayWhileThePlayerWalks) {
         Stick(1.f, 0.f);
         Frames(10);
         const Vector3 base = c.relativeToTarget ? PlayerPosition() : Vec3::zero;
-        (rig->*c.pose)();
+        const std::string name = c.name;
+        if (name == "animal") {
+            rig->ZoomForAnimalSwitch();
+        } else if (name == "skins") {
+            rig->ZoomForSkinSwitch();
+        } else {
+            rig->ZoomForCowSex();
+        }
         EXPECT_FALSE(rig->IsFollowing());
         Frames(20);
         EXPECT_TRUE(Approximately(CameraPosition(), base + posePosition, 1e-4f));
