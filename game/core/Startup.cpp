@@ -18,6 +18,7 @@
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourcePrefabsContainer.h"
+#include "game/ui/UIController.h"
 #include "game/upgrades/UpgradeDataContainer.h"
 #include "game/upgrades/UpgradeUpdater.h"
 
@@ -73,6 +74,7 @@ void Startup::RunLoadingSteps() {
     CreateChunkFactory();
     InitUpgradeDefinitions();
     CreateUpgradeUpdater();
+    InitPanels();
     InitUpgradePanel();
     InitBackStackers();
     InitPlayer();
@@ -120,6 +122,15 @@ void Startup::CreateUpgradeUpdater() {
     _upgradeUpdater = std::make_unique<UpgradeUpdater>();
 }
 
+// Step 9: every panel is initialised and the in-game panel shown before anyone asks for a panel.
+// The companion controller and the upgrade blockers are not in the scene yet: the panels get none.
+void Startup::InitPanels() {
+    _uIController = FindObjectOfType<UIController>();
+    if (_uIController) {
+        _uIController->Init(nullptr, nullptr);
+    }
+}
+
 void Startup::InitUpgradePanel() {
     _upgradeUpdater->Init(_upgradeDataContainer);
 }
@@ -142,9 +153,8 @@ void Startup::InitPlayer() {
     if (!_playerController) {
         return;
     }
-    // Until the panel controller of the scene arrives, the player is handed none; it only keeps it.
-    _playerController->Init(FindObjectOfType<FloatingJoystick>(), Camera::main(), nullptr, _upgradeUpdater.get(),
-                            _upgradeDataContainer);
+    _playerController->Init(FindObjectOfType<FloatingJoystick>(), Camera::main(), _uIController,
+                            _upgradeUpdater.get(), _upgradeDataContainer);
 }
 
 // Step 13: right after the player.

@@ -13,6 +13,7 @@ class GlobalTimer;
 class PlayerController;
 class ResourceChunkFactory;
 class ResourcePrefabsContainer;
+class UIController;
 class UpgradeDataContainer;
 class UpgradeUpdater;
 
@@ -35,6 +36,7 @@ public:
     UpgradeUpdater* upgradeUpdater() const { return _upgradeUpdater.get(); }
     ResourcePrefabsContainer* resourcePrefabsContainer() const { return _resourcePrefabsContainer; }
     UpgradeDataContainer* upgradeDataContainer() const { return _upgradeDataContainer; }
+    UIController* uIController() const { return _uIController; }
 
     // For scenes built in code; a file sets them through Fields.
     void SetDataAssets(ResourcePrefabsContainer* resourcePrefabsContainer, UpgradeDataContainer* upgradeDataContainer);
@@ -59,6 +61,7 @@ private:
     void CreateChunkFactory();
     void InitUpgradeDefinitions();
     void CreateUpgradeUpdater();
+    void InitPanels();
     void InitUpgradePanel();
     void InitBackStackers();
     void InitPlayer();
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<UpgradeUpdater> _upgradeUpdater;
     GlobalTimer* _globalTimer = nullptr;
     PlayerController* _playerController = nullptr;
+    UIController* _uIController = nullptr;
     bool _loaded = false;
 };
 

@@ -1,0 +1,9 @@
+#include "game/upgrades/UpgradeUIController.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace meadow {
+
+MEADOW_COMPONENT(UpgradeUIController);
+
+} // namespace meadow
