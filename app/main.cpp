@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessLoop.h"
+#include "app/WindowLoop.h"
 
 #include <cstdio>
 
@@ -14,5 +15,5 @@ int main(int argc, char** argv) {
         std::fputs(meadow::app::Usage(), stdout);
         return 0;
     }
-    return meadow::app::RunHeadless(options);
+    return options.headless ? meadow::app::RunHeadless(options) : meadow::app::RunWindowed(options);
 }

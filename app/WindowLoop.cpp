@@ -1,0 +1,45 @@
+#include "app/WindowLoop.h"
+
+#include "app/GameSession.h"
+#include "engine/render/WindowApp.h"
+
+#include <cstdio>
+
+namespace meadow::app {
+
+int RunWindowed(const Options& options) {
+    // The window comes first, so the scene is laid out for its screen from the first frame.
+    WindowApp app;
+    WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.title = "meadow";
+    if (!app.Open(config)) {
+        std::fprintf(stderr, "meadow: cannot open a window with OpenGL 3.3 (try --headless)\n");
+        return 1;
+    }
+    GameSession session(options);
+    std::string error;
+    if (!session.Start(error)) {
+        std::fprintf(stderr, "meadow: %s\n", error.c_str());
+        return 1;
+    }
+    WindowApp::RunOptions run;
+    run.seconds = options.seconds.value_or(-1.f);
+    if (!options.screenshot.empty()) {
+        run.screenshotPath = options.screenshot;
+        run.screenshotAt = options.screenshotAt;
+    }
+    int code = app.Run(session.runtime(), run);
+    if (code != 0) {
+        std::fprintf(stderr, "meadow: cannot write the screenshot %s\n", options.screenshot.c_str());
+    }
+    // Stopped by time or a screenshot, the window never lost focus: the game saves here instead.
+    session.Shutdown();
+    if (options.reportJson) {
+        std::printf("%s\n", session.ReportJson().c_str());
+    }
+    return code;
+}
+
+} // namespace meadow::app
