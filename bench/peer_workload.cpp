@@ -5,7 +5,7 @@
 //
 //   bench_peer_workload                      the whole, then each part switched off in turn
 //   bench_peer_workload --no-items ...       one configuration
-//   options: --frames N (3000) --warmup N (120) --seed N (7)
+//   options: --frames N (3000) --warmup N (120) --seed N (7) --repeat N (3, the best mean is shown)
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Tweens.h"
 #include "engine/core/Behaviour.h"
@@ -26,6 +26,7 @@
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace meadow {
@@ -259,9 +260,9 @@ Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
     return r;
 }
 
-void Print(const char* label, const Result& r) {
-    std::printf("%-16s mean %8.1f us   median %8.1f us   trigger enters %5d exits %5d\n", label, r.meanUs, r.medianUs,
-                r.enters, r.exits);
+void Print(const char* label, const Result& r, double worstMean) {
+    std::printf("%-16s mean %8.1f us   median %8.1f us   (worst run's mean %8.1f us)   trigger enters %5d exits %5d\n",
+                label, r.meanUs, r.medianUs, worstMean, r.enters, r.exits);
     std::fflush(stdout);
 }
 
@@ -279,6 +280,7 @@ int Main(int argc, char** argv) {
     int frames = 3000;
     int warmup = 120;
     uint64_t seed = 7;
+    int repeat = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](int fallback) { return i + 1 < argc ? std::atoi(argv[++i]) : fallback; };
@@ -296,33 +298,55 @@ int Main(int argc, char** argv) {
             frames = std::max(1, value(frames));
         } else if (a == "--warmup") {
             warmup = std::max(0, value(warmup));
+        } else if (a == "--repeat") {
+            repeat = std::max(1, value(repeat));
         } else if (a == "--seed") {
             seed = static_cast<uint64_t>(value(static_cast<int>(seed)));
         } else {
             std::fprintf(stderr,
                          "usage: %s [--no-physics] [--no-triggers] [--no-items] [--no-tweens] [--no-agents] "
-                         "[--frames N] [--warmup N] [--seed N]\n",
+                         "[--frames N] [--warmup N] [--seed N] [--repeat N]\n",
                          argv[0]);
             return 2;
         }
     }
-    std::printf("peer workload: %d warm-up frames, %d measured, seed %llu, goal for the whole <= 160 us\n", warmup,
-                frames, static_cast<unsigned long long>(seed));
-    if (single) {
-        Print("configuration", Run(parts, warmup, frames, seed));
-        return 0;
-    }
-    Print("whole", Run(parts, warmup, frames, seed));
-    struct Off {
+    std::printf("peer workload: %d warm-up frames, %d measured, seed %llu, best of %d runs; goal for the whole <= 160 "
+                "us\n",
+                warmup, frames, static_cast<unsigned long long>(seed), repeat);
+    struct Config {
         const char* label;
-        bool Parts::*part;
+        Parts parts;
+        Result best;
+        double worstMean = 0.0;
     };
-    for (const Off& off :
-         {Off{"--no-physics", &Parts::physics}, Off{"--no-triggers", &Parts::triggers},
-          Off{"--no-items", &Parts::items}, Off{"--no-tweens", &Parts::tweens}, Off{"--no-agents", &Parts::agents}}) {
-        Parts p;
-        p.*off.part = false;
-        Print(off.label, Run(p, warmup, frames, seed));
+    std::vector<Config> configs;
+    if (single) {
+        configs.push_back({"configuration", parts, {}, 0.0});
+    } else {
+        configs.push_back({"whole", Parts{}, {}, 0.0});
+        const std::pair<const char*, bool Parts::*> offs[] = {{"--no-physics", &Parts::physics},
+                                                              {"--no-triggers", &Parts::triggers},
+                                                              {"--no-items", &Parts::items},
+                                                              {"--no-tweens", &Parts::tweens},
+                                                              {"--no-agents", &Parts::agents}};
+        for (const auto& [label, part] : offs) {
+            Parts p;
+            p.*part = false;
+            configs.push_back({label, p, {}, 0.0});
+        }
+    }
+    // Interleaved repeats, best mean kept: on a shared machine the slow runs measure the neighbours.
+    for (int r = 0; r < repeat; ++r) {
+        for (Config& c : configs) {
+            const Result result = Run(c.parts, warmup, frames, seed);
+            if (r == 0 || result.meanUs < c.best.meanUs) {
+                c.best = result;
+            }
+            c.worstMean = std::max(c.worstMean, result.meanUs);
+        }
+    }
+    for (const Config& c : configs) {
+        Print(c.label, c.best, c.worstMean);
     }
     return 0;
 }
