@@ -6,10 +6,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSystem.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/FloatingJoystick.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/PlayerController.h"
 
@@ -130,6 +132,29 @@ TEST_F(WalkAcross, IslandEdgesHoldThePlayerAndTheGroundTakesDownwardRays) {
         EXPECT_TRUE(Physics::Raycast(at + Vector3(0.f, 5.f, 0.f), Vec3::down, 10.f, ground)) << at.x << ", " << at.z;
         EXPECT_GT(SqrHorizontalDistance(at, start), 15.f * 15.f) << "it did walk to the edge";
     }
+}
+
+TEST_F(WalkAcross, ThumbOnTheLowerScreenDrivesThePlayersJoystick) {
+    runtime->Frame(FRAME);
+    auto* joystick = FindObjectOfType<FloatingJoystick>();
+    PlayerController* player = FindObjectOfType<PlayerController>();
+    ASSERT_NE(joystick, nullptr);
+    ASSERT_NE(player, nullptr);
+    const Vector3 start = player->transform()->position();
+    // A drag to the right by more than the radius: full stick right, held.
+    ScriptedInput& script = runtime->GetSystem<ScriptedInputSystem>()->script;
+    const Vector2 press{270.f, 800.f};
+    script.Drag(press, press + Vector2(200.f, 0.f), 10, 0, false);
+    for (int i = 0; i < 60; ++i) {
+        runtime->Frame(FRAME);
+    }
+    EXPECT_TRUE(joystick->IsDragging());
+    EXPECT_NEAR(joystick->Horizontal(), 1.f, 1e-3f);
+    EXPECT_NEAR(joystick->Vertical(), 0.f, 1e-3f);
+    EXPECT_GT(player->transform()->position().x - start.x, 3.f) << "walked right, across the view";
+    script.PointerUp(press + Vector2(200.f, 0.f));
+    runtime->Frame(FRAME);
+    EXPECT_FALSE(joystick->IsDragging());
 }
 
 TEST(BotStick, TurnsTheWorldDirectionBackByTheCameraHeading) {
