@@ -1,0 +1,132 @@
+#include "game/tutorial/Tutor.h"
+
+#include "engine/assets/Fields.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Runtime.h"
+#include "engine/storage/Prefs.h"
+#include "game/core/Analytics.h"
+#include "game/core/SettingsKeysContainer.h"
+#include "game/core/StringsContainer.h"
+#include "game/tutorial/ArrowController.h"
+#include "game/tutorial/ITutorEventsExecutor.h"
+#include "game/tutorial/TutorStep.h"
+
+namespace meadow {
+
+MEADOW_COMPONENT(Tutor);
+
+std::string Tutor::FlagKey(int step) {
+    return std::string(SettingsKeysContainer::WALKTHROUGH_STEP) + std::to_string(step);
+}
+
+void Tutor::Fields(FieldVisitor& f) {
+    f("StepCount", StepCount);
+    f("_isUseTutor", _isUseTutor);
+    f("_tasks", _tasks);
+    f("_arrowController", _arrowController);
+}
+
+void Tutor::Init(ArrowController* arrowController, UIController* uIController) {
+    _arrowController = arrowController;
+    _uIController = uIController;
+
+    if (!Prefs::HasKey(StringsContainer::Tutor)) {
+        _step = 0;
+        SaveStep();
+    } else {
+        _step = Prefs::GetInt(StringsContainer::Tutor);
+    }
+
+    const int count = static_cast<int>(_tasks.size());
+    if (_step >= count) {
+        _isUseTutor = false;
+        RemoveArrowTarget();
+    }
+
+    if (_isUseTutor) {
+        OnNewTaskStarted.Invoke(_tasks[static_cast<size_t>(_step)], false);
+        PointArrowAt(_step);
+        Listen();
+        return;
+    }
+
+    // Skipped or finished: stored as finished, so a later start with the tutorial on agrees.
+    _step = count;
+    SaveStep();
+    RemoveArrowTarget();
+}
+
+void Tutor::CallLinearWalkthroughtStep(int step) {
+    Prefs::SetInt(FlagKey(step), 1);
+    // The bound on the list keeps a stray raise after the end from reading past it.
+    if (step == _step && _step < static_cast<int>(_tasks.size())) {
+        RaiseStep(step, true);
+    }
+}
+
+void Tutor::RaiseStep(int step, bool isShowAnim) {
+    if (Analytics* analytics = Analytics::Instance()) {
+        analytics->TutorEvent(static_cast<TutorStep>(_step));
+    }
+    _step += 1;
+    OnTutorEvent.Invoke(_step);
+    SaveStep();
+
+    const int last = static_cast<int>(_tasks.size()) - 1;
+    if (step == last) {
+        RemoveArrowTarget();
+        OnLastTaskComplete.Invoke(_tasks[static_cast<size_t>(last)]);
+        StopListening();
+        return;
+    }
+
+    PointArrowAt(_step);
+    OnNewTaskStarted.Invoke(_tasks[static_cast<size_t>(_step)], isShowAnim);
+
+    // Events of the new task that came early complete it now, and so on down the chain.
+    if (Prefs::GetInt(FlagKey(_step)) != 0) {
+        CallLinearWalkthroughtStep(_step);
+    }
+}
+
+void Tutor::PointArrowAt(int step) {
+    if (step > LAST_ARROW_STEP) {
+        RemoveArrowTarget();
+    } else if (_arrowController) {
+        _arrowController->SetTarget(_tasks[static_cast<size_t>(step)].CameraTarget);
+    }
+}
+
+void Tutor::RemoveArrowTarget() {
+    if (_arrowController) {
+        _arrowController->RemoveTarget();
+    }
+}
+
+void Tutor::Listen() {
+    for (ITutorEventsExecutor* executor : FindObjectsOfType<ITutorEventsExecutor>(true)) {
+        auto* component = dynamic_cast<Component*>(executor);
+        executor->OnTutorEvent.Add(this, &Tutor::CallLinearWalkthroughtStep);
+        _executors.emplace_back(Ref<Component>(component), executor);
+    }
+}
+
+void Tutor::StopListening() {
+    for (auto& [component, executor] : _executors) {
+        if (component) {
+            executor->OnTutorEvent.Remove(this, &Tutor::CallLinearWalkthroughtStep);
+        }
+    }
+    _executors.clear();
+}
+
+void Tutor::SaveStep() const {
+    Prefs::SetInt(StringsContainer::Tutor, _step);
+}
+
+void Tutor::OnDestroy() {
+    // Executors that outlive the tutor must not call into a freed one.
+    StopListening();
+}
+
+} // namespace meadow
