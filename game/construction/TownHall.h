@@ -1,0 +1,31 @@
+#pragma once
+
+#include "game/construction/Building.h"
+
+namespace meadow {
+
+class PlayerController;
+class TriggerEntering;
+
+// Opens the upgrade panel whenever the player walks through the entrance. The entrance stays
+// inert for a moment after the hall is built, so a player still standing on the pad does not
+// open the panel at once.
+class TownHall : public Building {
+public:
+    void PersonalInit() override;
+    void OnPlayerEntered(PlayerController* player);
+
+    void SetTrigger(TriggerEntering* trigger) { _trigger = trigger; }
+    TriggerEntering* trigger() const { return _trigger; }
+    float triggerActivationDelay() const { return _triggerActivationDelay; }
+
+    void Fields(FieldVisitor& f) override;
+
+private:
+    void DelayedTriggerActivation();
+
+    TriggerEntering* _trigger = nullptr;
+    float _triggerActivationDelay = 1.f;
+};
+
+} // namespace meadow

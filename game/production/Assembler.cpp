@@ -1,0 +1,53 @@
+#include "game/production/Assembler.h"
+
+#include "engine/assets/Fields.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Random.h"
+#include "game/resources/ResourceCollector.h"
+#include "game/resources/Stacker.h"
+
+namespace meadow {
+
+MEADOW_COMPONENT(Assembler);
+
+void Assembler::Fields(FieldVisitor& f) {
+    f("_resourcesAmountToCreateNew", _resourcesAmountToCreateNew);
+    f("_resourcesToAssemble", _resourcesToAssemble);
+    f("_stacker", _stacker);
+    f("_timeBetweenAssemble", _timeBetweenAssemble);
+}
+
+void Assembler::Configure(ResourceCollector* feeder, Stacker* stacker, int resourcesAmountToCreateNew,
+                          float timeBetweenAssemble) {
+    _resourcesToAssemble = feeder;
+    _stacker = stacker;
+    _resourcesAmountToCreateNew = resourcesAmountToCreateNew;
+    _timeBetweenAssemble = timeBetweenAssemble;
+}
+
+void Assembler::OnEnable() {
+    StopRoutine(_filling);
+    _filling = StartRoutine(FillingRoutine());
+}
+
+void Assembler::OnDisable() {
+    StopRoutine(_filling);
+}
+
+Routine Assembler::FillingRoutine() {
+    // Stalls opened together do not produce in step.
+    const float startDelay = Random::Range(0.f, static_cast<float>(_resourcesAmountToCreateNew));
+    co_await WaitSeconds{startDelay};
+    while (true) {
+        if (_stacker && _resourcesToAssemble && !_stacker->IsFull() && _resourcesToAssemble->RemoveResource(1, true)) {
+            _assembledResources += 1;
+            if (_assembledResources >= _resourcesAmountToCreateNew) {
+                _assembledResources = 0;
+                _stacker->CreateNewResource();
+            }
+        }
+        co_await WaitSeconds{_timeBetweenAssemble};
+    }
+}
+
+} // namespace meadow

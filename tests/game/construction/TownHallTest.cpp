@@ -1,0 +1,104 @@
+#include "game/construction/TownHall.h"
+#include "ConstructionFixture.h"
+#include "game/construction/TriggerEntering.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace meadow::test {
+namespace {
+
+class TownHallTest : public ConstructionFixture {
+protected:
+    // A volume at the origin on the floor.
+    TriggerEntering* MakeVolume(GameObject* parent = nullptr) {
+        GameObject* go = Create("Entrance", parent);
+        auto* box = go->AddComponent<BoxCollider>();
+        box->SetIsTrigger(true);
+        box->SetCenter({0.f, 1.f, 0.f});
+        box->SetSize({2.f, 2.f, 2.f});
+        return go->AddComponent<TriggerEntering>();
+    }
+
+    GameObject* MakeCrate() {
+        GameObject* crate = Create("Crate");
+        crate->transform()->SetPosition(AWAY + Vector3{0.f, 1.f, 5.f});
+        crate->AddComponent<RigidBody>()->SetUseGravity(false);
+        crate->AddComponent<BoxCollider>()->SetSize(Vector3{0.5f});
+        return crate;
+    }
+};
+
+TEST_F(TownHallTest, TriggerEnteringReportsTheFirstColliderAndTheNextToLeave) {
+    TriggerEntering* volume = MakeVolume();
+    std::vector<PlayerController*> entered, exited;
+    volume->OnPlayerEntered.Add([&](PlayerController* p) { entered.push_back(p); });
+    volume->OnPlayerExited.Add([&](PlayerController* p) { exited.push_back(p); });
+
+    player->transform()->SetPosition(Vec3::zero);
+    Frames(3);
+    EXPECT_EQ(entered, std::vector<PlayerController*>{player});
+    EXPECT_TRUE(volume->IsPlayerInTrigger());
+    TakePlayerAway();
+    Frames(3);
+    EXPECT_EQ(exited, std::vector<PlayerController*>{player});
+    EXPECT_FALSE(volume->IsPlayerInTrigger());
+
+    // Something else first: it is reported without a player, and the player is not seen until it
+    // has gone.
+    entered.clear();
+    exited.clear();
+    GameObject* crate = MakeCrate();
+    crate->transform()->SetPosition({0.f, 1.f, 0.f});
+    Frames(3);
+    player->transform()->SetPosition(Vec3::zero);
+    Frames(3);
+    EXPECT_EQ(entered, std::vector<PlayerController*>{nullptr});
+    crate->transform()->SetPosition(AWAY + Vector3{0.f, 1.f, 5.f});
+    Frames(3);
+    EXPECT_EQ(exited, std::vector<PlayerController*>{nullptr});
+    EXPECT_FALSE(volume->IsPlayerInTrigger());
+}
+
+TEST_F(TownHallTest, EntranceIsInertForASecondAfterBuilding) {
+    Builder* zone = MakeZone(BuilderType::TownHall, 10, {8.f, 0.f, 0.f});
+    GameObject* hallGo = zone->GetBuilding();
+    hallGo->transform()->SetLocalScale(Vec3::one);
+    auto* hall = hallGo->AddComponent<TownHall>();
+    TriggerEntering* entrance = MakeVolume(hallGo);
+    hall->SetTrigger(entrance);
+    zone->Init(&factory, ui);
+
+    // The player waits in the doorway while the hall is built around him.
+    player->transform()->SetPosition(hallGo->transform()->position());
+    Frames(2);
+    zone->Build();
+    EXPECT_EQ(hall->ui(), ui);
+    Seconds(0.9f);
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Ingame);
+    Seconds(0.2f);
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Upgrades);
+
+    // Every later entry opens the panel again; leaving does nothing.
+    ui->EnablePanel(UIController::UIPanelType::Ingame);
+    TakePlayerAway();
+    Frames(3);
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Ingame);
+    player->transform()->SetPosition(hallGo->transform()->position());
+    Frames(3);
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Upgrades);
+}
+
+TEST_F(TownHallTest, ASecondInitOpensThePanelOnce) {
+    GameObject* hallGo = Create("Hall");
+    auto* hall = hallGo->AddComponent<TownHall>();
+    TriggerEntering* entrance = MakeVolume(hallGo);
+    hall->SetTrigger(entrance);
+    hall->Init(ui);
+    hall->Init(ui);
+    EXPECT_EQ(entrance->OnPlayerEntered.count(), 1u);
+}
+
+} // namespace
+} // namespace meadow::test
