@@ -69,6 +69,13 @@ protected:
         updater.Init(&container);
     }
 
+    // A fresh world for the next row of a table.
+    void Rebuild() {
+        TearDown();
+        events.clear();
+        SetUp();
+    }
+
     // A carrier at the position with its anchor one unit up; initialised like the composition root does.
     BackStacker* MakeCarrier(const std::string& name = "Carrier", Vector3 position = Vec3::zero) {
         GameObject* go = Create(name);
