@@ -18,6 +18,10 @@
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourcePrefabsContainer.h"
+#include "game/tutorial/ArrowController.h"
+#include "game/tutorial/Tutor.h"
+#include "game/tutorial/TutorUIPanel.h"
+#include "game/ui/IngamePanel.h"
 #include "game/ui/UIController.h"
 #include "game/upgrades/UpgradeDataContainer.h"
 #include "game/upgrades/UpgradeUpdater.h"
@@ -80,6 +84,9 @@ void Startup::RunLoadingSteps() {
     InitPlayer();
     InitCameraRig();
     InitFields();
+    InitTaskPanel();
+    InitArrow();
+    InitTutor();
     _loaded = true;
 }
 
@@ -168,6 +175,34 @@ void Startup::InitCameraRig() {
 void Startup::InitFields() {
     for (Field* field : FindObjectsOfType<Field>()) {
         field->Init(_resourceChunkFactory.get());
+    }
+}
+
+// Step 24: the task panel subscribes to the tutor before the tutor raises its first task.
+void Startup::InitTaskPanel() {
+    _tutor = FindObjectOfType<Tutor>();
+    _arrowController = FindObjectOfType<ArrowController>();
+    IngamePanel* ingame = _uIController ? _uIController->GetPanel<IngamePanel>() : nullptr;
+    TutorUIPanel* taskPanel = ingame ? ingame->GetTutorPanel() : nullptr;
+    if (!taskPanel) {
+        return;
+    }
+    Camera* camera = Camera::main();
+    CameraMovement* rig = camera ? camera->GetComponent<CameraMovement>() : nullptr;
+    taskPanel->Init(rig, _tutor, _uIController);
+}
+
+// Step 25.
+void Startup::InitArrow() {
+    if (_arrowController) {
+        _arrowController->Init();
+    }
+}
+
+// Step 26: after the task panel and the arrow, before the build order reads the step.
+void Startup::InitTutor() {
+    if (_tutor) {
+        _tutor->Init(_arrowController, _uIController);
     }
 }
 

@@ -8,11 +8,13 @@
 
 namespace meadow {
 
+class ArrowController;
 class BackStacker;
 class GlobalTimer;
 class PlayerController;
 class ResourceChunkFactory;
 class ResourcePrefabsContainer;
+class Tutor;
 class UIController;
 class UpgradeDataContainer;
 class UpgradeUpdater;
@@ -37,6 +39,7 @@ public:
     ResourcePrefabsContainer* resourcePrefabsContainer() const { return _resourcePrefabsContainer; }
     UpgradeDataContainer* upgradeDataContainer() const { return _upgradeDataContainer; }
     UIController* uIController() const { return _uIController; }
+    Tutor* tutor() const { return _tutor; }
 
     // For scenes built in code; a file sets them through Fields.
     void SetDataAssets(ResourcePrefabsContainer* resourcePrefabsContainer, UpgradeDataContainer* upgradeDataContainer);
@@ -67,6 +70,9 @@ private:
     void InitPlayer();
     void InitCameraRig();
     void InitFields();
+    void InitTaskPanel();
+    void InitArrow();
+    void InitTutor();
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
     UpgradeDataContainer* _upgradeDataContainer = nullptr;
@@ -78,6 +84,8 @@ private:
     GlobalTimer* _globalTimer = nullptr;
     PlayerController* _playerController = nullptr;
     UIController* _uIController = nullptr;
+    Tutor* _tutor = nullptr;
+    ArrowController* _arrowController = nullptr;
     bool _loaded = false;
 };
 

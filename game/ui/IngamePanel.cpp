@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/SaveData.h"
 #include "game/core/SaveManager.h"
+#include "game/tutorial/TutorUIPanel.h"
 #include "game/ui/UIController.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ void IngamePanel::Fields(FieldVisitor& f) {
     f("_moneyIcon", _moneyIcon);
     f("_moneyText", _moneyText);
     f("_joyPanel", _joyPanel);
+    f("_tutorPanel", _tutorPanel);
     f("_moneyIconTemplate", _moneyIconTemplate);
 }
 
