@@ -1,0 +1,148 @@
+// The panels of the real Farm scene, headless on the default 540 x 960 screen.
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSystem.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/FloatingJoystick.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/SaveManager.h"
+#include "game/core/Startup.h"
+#include "game/ui/IngamePanel.h"
+#include "game/ui/UIController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace meadow {
+namespace {
+
+constexpr float FRAME = 1.f / 60.f;
+
+class FarmPanelsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        Input::Reset();
+        GraphicRaycaster::ClearWorldCamera();
+        Prefs::OpenInMemory();
+        Prefs::DeleteAll();
+        Random::InitState(1);
+        AssetSystem::Install();
+        runtime = std::make_unique<Runtime>();
+        input = runtime->AddSystem(std::make_unique<ScriptedInputSystem>());
+        const auto& list = SceneManager::buildList();
+        const auto farm = std::find(list.begin(), list.end(), "scenes/Farm.json");
+        ASSERT_NE(farm, list.end());
+        std::string error;
+        ASSERT_TRUE(SceneManager::LoadScene(static_cast<int>(farm - list.begin()), &error)) << error;
+        runtime->Frame(FRAME); // the composition root's loading frame
+        ui = FindObjectOfType<UIController>();
+        ASSERT_NE(ui, nullptr);
+        ingame = ui->GetPanel<IngamePanel>();
+        ASSERT_NE(ingame, nullptr);
+        joystick = FindObjectOfType<FloatingJoystick>();
+        ASSERT_NE(joystick, nullptr);
+    }
+    void TearDown() override {
+        runtime.reset();
+        Input::Reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            runtime->Frame(FRAME);
+        }
+    }
+    static Rect ScreenRectOf(Transform* t) { return RectTransform::Of(t->gameObject())->GetScreenRect(); }
+
+    std::unique_ptr<Runtime> runtime;
+    ScriptedInputSystem* input = nullptr;
+    UIController* ui = nullptr;
+    IngamePanel* ingame = nullptr;
+    FloatingJoystick* joystick = nullptr;
+};
+
+TEST_F(FarmPanelsTest, TheLoadingFrameLeavesTheInGamePanelShownWithTheNewGamesMoney) {
+    EXPECT_EQ(FindObjectOfType<Startup>()->uIController(), ui);
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Ingame);
+    ASSERT_EQ(ui->uiPanels().size(), 5u) << "every panel type but None has its panel";
+    for (const auto& entry : ui->uiPanels()) {
+        ASSERT_NE(entry.Panel, nullptr);
+        EXPECT_EQ(entry.Panel->Enabled(), entry.Type == UIController::UIPanelType::Ingame)
+            << entry.Panel->gameObject()->name();
+        EXPECT_EQ(entry.IsUseJoystick, entry.Type == UIController::UIPanelType::Ingame);
+    }
+    EXPECT_EQ(ingame->moneyText()->text(), "50");
+    EXPECT_TRUE(joystick->IsUsable());
+    EXPECT_EQ(ingame->joyPanel()->GetComponentInChildren<FloatingJoystick>(true), joystick)
+        << "the panel switches the joystick the player reads";
+}
+
+TEST_F(FarmPanelsTest, PortraitLayoutPutsTheMoneyOnTopAndTheJoystickOverTheLowerScreen) {
+    const Rect counter = ScreenRectOf(ingame->moneyText()->transform()->parent());
+    EXPECT_LT(counter.max().y, 960.f * 0.12f) << "at the top";
+    EXPECT_GT(counter.min().y, 0.f) << "inside the screen";
+    EXPECT_NEAR(counter.center().x, 270.f, 1.f) << "centred";
+    EXPECT_GT(counter.width, 150.f);
+    const Rect icon = ScreenRectOf(ingame->moneyIcon());
+    EXPECT_LT(icon.center().x, counter.center().x) << "the coin icon sits left of the amount";
+    EXPECT_TRUE(counter.Contains(icon.center()));
+
+    const Rect area = ScreenRectOf(joystick->transform());
+    for (Vector2 p : {Vector2(10, 950), Vector2(530, 950), Vector2(270, 600), Vector2(30, 500)}) {
+        EXPECT_TRUE(area.Contains(p)) << p.x << ", " << p.y;
+    }
+    EXPECT_FALSE(area.Contains(counter.center()));
+}
+
+TEST_F(FarmPanelsTest, APressOnTheLowerScreenDrivesTheJoystickAndOtherPanelsStopIt) {
+    const Vector2 press{270, 760};
+    input->script.Drag(press, press + Vector2(0, -60), 5, 0, false);
+    Frames(6);
+    EXPECT_TRUE(joystick->IsDragging());
+    EXPECT_GT(joystick->Vertical(), 0.5f);
+
+    ui->EnablePanel(UIController::UIPanelType::Upgrades);
+    EXPECT_EQ(joystick->Direction(), Vector2(0.f));
+    input->script.PointerUp(press);
+    Frames(2);
+    input->script.Drag(press, press + Vector2(0, -60), 5, 0, false);
+    Frames(6);
+    EXPECT_FALSE(joystick->IsDragging());
+    input->script.PointerUp(press);
+    Frames(2);
+
+    ui->EnablePanel(UIController::UIPanelType::Ingame);
+    input->script.Drag(press, press + Vector2(60, 0), 5, 0, false);
+    Frames(6);
+    EXPECT_GT(joystick->Horizontal(), 0.5f);
+    input->script.PointerUp(press);
+    Frames(2);
+}
+
+TEST_F(FarmPanelsTest, RewardCoinsFlyFromTheTaskSlotToTheCounter) {
+    Transform* slot = ingame->transform()->Find("TaskPanel");
+    ASSERT_NE(slot, nullptr) << "the task panel's slot in the in-game panel";
+    ingame->SpawnCoins(25, slot);
+    int last = SaveManager::GetSaveData().Money;
+    int steps = 0;
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        int now = SaveManager::GetSaveData().Money;
+        steps += now != last;
+        last = now;
+        ASSERT_EQ(ingame->moneyText()->text(), std::to_string(now));
+    }
+    EXPECT_EQ(last, 75);
+    EXPECT_EQ(steps, 16) << "15 coins of 1 and one of 10";
+}
+
+} // namespace
+} // namespace meadow
