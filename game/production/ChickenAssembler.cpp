@@ -134,10 +134,11 @@ Vector3 ChickenAssembler::GetRandomChickenPoint() const {
 }
 
 Routine ChickenAssembler::ChickenMovement() {
-    if (!_chicken) {
-        co_return;
-    }
     while (true) {
+        if (!_chicken) {
+            co_await NextFrame{};
+            continue;
+        }
         const int decision = Random::Range(0, 2);
         if (decision == 0) {
             if (_chickenAnimator) {

@@ -99,10 +99,10 @@ Routine ChickenBarn::EggMovement(Ref<GameObject> egg, Transform* eggStartPoint) 
             if (node->childCount() > 0) {
                 node->GetChild(0)->Rotate(Vec3::up, dt * _eggMovementSpeed * SPIN_FACTOR);
             }
+            co_await NextFrame{};
             if (arrives) {
                 break;
             }
-            co_await NextFrame{};
         }
     }
 
