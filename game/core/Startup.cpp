@@ -10,6 +10,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FloatingJoystick.h"
+#include "game/construction/Builder.h"
+#include "game/construction/BuildersOrderController.h"
 #include "game/core/GlobalTimer.h"
 #include "game/core/SaveManager.h"
 #include "game/fields/Field.h"
@@ -78,15 +80,18 @@ void Startup::RunLoadingSteps() {
     CreateChunkFactory();
     InitUpgradeDefinitions();
     CreateUpgradeUpdater();
+    FindBuilders();
     InitPanels();
     InitUpgradePanel();
     InitBackStackers();
     InitPlayer();
     InitCameraRig();
     InitFields();
+    InitBuilders();
     InitTaskPanel();
     InitArrow();
     InitTutor();
+    InitBuildOrder();
     _loaded = true;
 }
 
@@ -203,6 +208,27 @@ void Startup::InitArrow() {
 void Startup::InitTutor() {
     if (_tutor) {
         _tutor->Init(_arrowController, _uIController);
+    }
+}
+
+// Part of the searches of step 7: the blocker status, the worker controller and the build order
+// share this list, so it is taken once, before any of them.
+void Startup::FindBuilders() {
+    _builders = FindObjectsOfType<Builder>(true);
+}
+
+// Step 19: every zone, also those whose object is hidden at load, after the fields.
+void Startup::InitBuilders() {
+    for (Builder* builder : _builders) {
+        builder->Init(_resourceChunkFactory.get(), _uIController);
+    }
+}
+
+// Step 27: the last initialisation. It reads the tutor's step (step 26), offers the zones and
+// rebuilds the saved constructions, whose OnBuilt reaches everyone initialised before.
+void Startup::InitBuildOrder() {
+    if (auto* order = FindObjectOfType<BuildersOrderController>()) {
+        order->Init(_builders, _tutor);
     }
 }
 

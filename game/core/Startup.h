@@ -5,11 +5,13 @@
 #include "engine/core/Routine.h"
 
 #include <memory>
+#include <vector>
 
 namespace meadow {
 
 class ArrowController;
 class BackStacker;
+class Builder;
 class GlobalTimer;
 class PlayerController;
 class ResourceChunkFactory;
@@ -40,6 +42,8 @@ public:
     UpgradeDataContainer* upgradeDataContainer() const { return _upgradeDataContainer; }
     UIController* uIController() const { return _uIController; }
     Tutor* tutor() const { return _tutor; }
+    // Every purchase zone of the scene, inactive ones included, in scene order.
+    const std::vector<Builder*>& builders() const { return _builders; }
 
     // For scenes built in code; a file sets them through Fields.
     void SetDataAssets(ResourcePrefabsContainer* resourcePrefabsContainer, UpgradeDataContainer* upgradeDataContainer);
@@ -73,6 +77,9 @@ private:
     void InitTaskPanel();
     void InitArrow();
     void InitTutor();
+    void FindBuilders();
+    void InitBuilders();
+    void InitBuildOrder();
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
     UpgradeDataContainer* _upgradeDataContainer = nullptr;
@@ -85,6 +92,7 @@ private:
     PlayerController* _playerController = nullptr;
     UIController* _uIController = nullptr;
     Tutor* _tutor = nullptr;
+    std::vector<Builder*> _builders;
     ArrowController* _arrowController = nullptr;
     bool _loaded = false;
 };
