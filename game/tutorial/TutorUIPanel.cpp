@@ -13,6 +13,8 @@
 #include "game/ui/IngamePanel.h"
 #include "game/ui/UIController.h"
 
+#include <string>
+
 namespace meadow {
 
 MEADOW_COMPONENT(TutorUIPanel);
@@ -24,6 +26,7 @@ void TutorUIPanel::Fields(FieldVisitor& f) {
     f("_progressSlider", _progressSlider);
     f("_progressText", _progressText);
     f("_taskTitle", _taskTitle);
+    f("_rewardText", _rewardText);
     f("_cameraMovementCurve", _cameraMovementCurve);
 }
 
@@ -34,6 +37,7 @@ void TutorUIPanel::SetParts(const Parts& parts) {
     _progressSlider = parts.progressSlider;
     _progressText = parts.progressText;
     _taskTitle = parts.taskTitle;
+    _rewardText = parts.rewardText;
 }
 
 void TutorUIPanel::Init(CameraMovement* camera, Tutor* tutorController, UIController* ui) {
@@ -97,6 +101,9 @@ void TutorUIPanel::SetActivePanelInstantly(bool value) {
 void TutorUIPanel::ShowTask(const QueueTask& entry) {
     if (_taskTitle) {
         _taskTitle->SetText(entry.Task.Text);
+    }
+    if (_rewardText) {
+        _rewardText->SetText("+" + std::to_string(entry.MoneyAmount));
     }
     _currentCameraTarget = entry.Task.CameraTarget;
     SetProgress(0.f, "0/1");

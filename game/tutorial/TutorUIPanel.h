@@ -54,6 +54,7 @@ public:
     Slider* progressSlider() const { return _progressSlider; }
     Text* progressText() const { return _progressText; }
     Text* taskTitle() const { return _taskTitle; }
+    Text* rewardText() const { return _rewardText; }
     Transform* currentCameraTarget() const { return _currentCameraTarget; }
     const QueueTask& completedTask() const { return _completedTask; }
     size_t queuedCount() const { return _currentTasksQueue.size(); }
@@ -69,6 +70,7 @@ public:
         Slider* progressSlider = nullptr;
         Text* progressText = nullptr;
         Text* taskTitle = nullptr;
+        Text* rewardText = nullptr;
     };
     // For scenes built in code; a file sets them through Fields.
     void SetParts(const Parts& parts);
@@ -93,6 +95,8 @@ private:
     Slider* _progressSlider = nullptr;
     Text* _progressText = nullptr;
     Text* _taskTitle = nullptr;
+    // Optional: the reward of the task shown, as "+N".
+    Text* _rewardText = nullptr;
     AnimationCurve _cameraMovementCurve = AnimationCurve::EaseInOut01();
 
     std::deque<QueueTask> _currentTasksQueue;

@@ -60,6 +60,7 @@ protected:
         parts.progressSlider = Create("Progress", parts.panelToActivate)->AddComponent<Slider>();
         parts.progressText = Create("ProgressText", parts.panelToActivate)->AddComponent<Text>();
         parts.taskTitle = Create("Title", parts.panelToActivate)->AddComponent<Text>();
+        parts.rewardText = Create("Reward", parts.panelToActivate)->AddComponent<Text>();
         panel->SetParts(parts);
         panel->SetCameraMovementCurve(AnimationCurve::Linear01());
 
@@ -112,6 +113,7 @@ TEST_F(TutorUIPanelTest, TheTaskCurrentAtLoadIsShownAtOnceWithoutReward) {
     Start(2);
     EXPECT_TRUE(BoxShown());
     EXPECT_EQ(Title(), "T2");
+    EXPECT_EQ(panel->rewardText()->text(), "+30");
     EXPECT_EQ(Progress(), "0/1");
     EXPECT_EQ(panel->progressSlider()->value(), 0.f);
     EXPECT_EQ(panel->currentCameraTarget(), TargetOf(2));
@@ -130,21 +132,24 @@ TEST_F(TutorUIPanelTest, TasksCompletedTogetherAreShownOneAfterAnotherEachWithIt
 
     struct Shown {
         std::string title;
+        std::string reward;
         int money;
     };
     std::vector<Shown> shown;
     std::vector<float> gaps;
     for (int i = 0; i < 2; ++i) {
         gaps.push_back(UntilNextShown());
-        shown.push_back({Title(), Money()});
+        shown.push_back({Title(), panel->rewardText()->text(), Money()});
         EXPECT_EQ(Progress(), "0/1");
         EXPECT_FALSE(button->IsInteractable()) << "still growing in";
     }
     // Task 3's reward (40) lands before task 4 shows, then task 4's (50) before task 5.
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].title, "T4");
+    EXPECT_EQ(shown[0].reward, "+50");
     EXPECT_EQ(shown[0].money, 50 + 40);
     EXPECT_EQ(shown[1].title, "T5");
+    EXPECT_EQ(shown[1].reward, "+60");
     EXPECT_EQ(shown[1].money, 50 + 40 + 50);
     // Fill, pause, shrink, pause between tasks: 0.25 + 0.25 + 0.25 + 1.25 s; from the second
     // change on the grow of the task before (0.25 s) comes first. Give or take frames.
