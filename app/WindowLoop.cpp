@@ -16,7 +16,7 @@ int RunWindowed(const Options& options) {
     config.title = "meadow";
     if (!app.Open(config)) {
         std::fprintf(stderr, "meadow: cannot open a window with OpenGL 3.3 (try --headless)\n");
-        return 1;
+        return NO_WINDOW_EXIT_CODE;
     }
     GameSession session(options);
     std::string error;
