@@ -1,0 +1,153 @@
+// One frame of the whole game in its window: the loading and Farm scenes, the player, the UI, the
+// island and its scenery, drawn by the software rasteriser under Xvfb (run under xvfb-run). Frames
+// are timed standing still and while the joystick walks the player through the grass field (cutting,
+// items flying onto the back); the game's own part of the frame (the runtime) is timed as well.
+#include "engine/assets/AssetSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/render/WindowApp.h"
+#include "engine/storage/Prefs.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace meadow {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Summary {
+    double mean = 0, median = 0, p95 = 0, max = 0;
+};
+
+Summary Summarise(std::vector<double> ms) {
+    Summary s;
+    if (ms.empty()) {
+        return s;
+    }
+    std::sort(ms.begin(), ms.end());
+    for (double v : ms) {
+        s.mean += v;
+    }
+    s.mean /= static_cast<double>(ms.size());
+    s.median = ms[ms.size() / 2];
+    s.p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+    s.max = ms.back();
+    return s;
+}
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+// Runs frames and records the whole window frame and the runtime's part of it, in milliseconds.
+class Timer : public ISystem {
+public:
+    // The runtime's part runs from input polling to the end of its frame.
+    void PollInput() override { _start = Clock::now(); }
+    void EndOfFrame() override {
+        game.push_back(std::chrono::duration<double, std::milli>(Clock::now() - _start).count());
+    }
+    std::vector<double> game;
+
+private:
+    Clock::time_point _start;
+};
+
+void Print(const char* what, const std::vector<double>& frames, const std::vector<double>& game,
+           const RenderStats& stats) {
+    Summary f = Summarise(frames);
+    Summary g = Summarise(game);
+    std::printf("%-30s frame ms: mean %6.2f  median %6.2f  p95 %6.2f  max %6.2f | game ms: mean %5.2f  p95 %5.2f | "
+                "renderers %zu visible %zu batches %zu shadows %zu particles %zu\n",
+                what, f.mean, f.median, f.p95, f.max, g.mean, g.p95, stats.submitted, stats.visible, stats.batches,
+                stats.shadows, stats.particles);
+}
+
+int Run(int width, int height, int frames) {
+    Log::SetEcho(false);
+    Prefs::OpenInMemory();
+    Prefs::DeleteAll();
+    Random::InitState(1);
+    WindowApp app;
+    WindowConfig config;
+    config.width = width;
+    config.height = height;
+    config.vsync = false;
+    if (!app.Open(config)) {
+        std::fprintf(stderr, "bench_game_window_frame: no window (run under xvfb-run)\n");
+        return 1;
+    }
+    AssetSystem::Install();
+    auto runtime = std::make_unique<Runtime>();
+    std::string error;
+    if (!SceneManager::LoadScene(0, &error) || !SceneManager::LoadScene(1, &error)) {
+        std::fprintf(stderr, "bench_game_window_frame: %s\n", error.c_str());
+        return 1;
+    }
+    Timer* timer = runtime->AddSystem(std::make_unique<Timer>());
+    const float frameTime = 1.f / 60.f;
+    auto measure = [&](int n, std::vector<double>& out) {
+        out.clear();
+        timer->game.clear();
+        for (int i = 0; i < n; ++i) {
+            auto t0 = Clock::now();
+            app.Frame(*runtime, frameTime);
+            out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+    };
+    std::vector<double> ms;
+    measure(30, ms); // warm-up: shaders, meshes, the loading frame
+    measure(frames, ms);
+    Print("standing", ms, timer->game, app.renderer().stats());
+
+    // Thumb on the lower screen pushed up: the player walks into the grass field and cuts it.
+    const int x = app.window().width() / 2;
+    const int y = app.window().height() * 78 / 100;
+    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    for (int i = 1; i <= 6; ++i) {
+        PushMouse(SDL_MOUSEMOTION, x, y - 12 * i);
+    }
+    measure(60, ms);  // to the field's edge
+    measure(100, ms); // through the field: about 1.7 s at the cutting speed
+    Print("walking and cutting", ms, timer->game, app.renderer().stats());
+    PushMouse(SDL_MOUSEBUTTONUP, x, y - 72);
+    app.Frame(*runtime, frameTime);
+
+    runtime->SetFocus(false);
+    runtime.reset();
+    app.Close();
+    return 0;
+}
+
+} // namespace
+} // namespace meadow
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    std::printf("meadow: whole game frame in a 540 x 960 window (%s)\n",
+                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "no display");
+    return meadow::Run(540, 960, frames);
+}
