@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -159,6 +160,9 @@ bool Renderer::RenderScene(const Camera* camera, float time) {
                    time);
         EndFrame();
         return false;
+    }
+    if (const Light* sun = Light::sun()) {
+        sun->ApplyTo(lighting);
     }
     BeginFrame(ViewProjection(camera->transform()->position(), camera->transform()->rotation(),
                               camera->fieldOfView(), camera->nearClipPlane(), camera->farClipPlane(),

@@ -90,11 +90,23 @@ bool Window::Open(const WindowConfig& config) {
         Close();
         return false;
     }
-    SDL_GL_MakeCurrent(_window, _context);
+    if (SDL_GL_MakeCurrent(_window, _context) != 0) {
+        Log::Error(std::string("Window: cannot make the GL context current: ") + SDL_GetError());
+        Close();
+        return false;
+    }
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
-    if (glew != GLEW_OK) {
-        Log::Error(std::string("Window: GLEW: ") + reinterpret_cast<const char*>(glewGetErrorString(glew)));
+    // The GLX extension lookup that ends glewInit has been seen to fail now and then under a
+    // loaded X server after the GL entry points were all loaded; only those matter here.
+    if (glew != GLEW_OK && !(glew == GLEW_ERROR_NO_GLX_DISPLAY && GLEW_VERSION_3_3)) {
+        Log::Error("Window: GLEW failed (" + std::to_string(glew) +
+                   "): " + reinterpret_cast<const char*>(glewGetErrorString(glew)));
+        Close();
+        return false;
+    }
+    if (!GLEW_VERSION_3_3) {
+        Log::Error("Window: OpenGL 3.3 is not available");
         Close();
         return false;
     }

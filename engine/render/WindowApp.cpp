@@ -4,8 +4,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/GraphicRaycaster.h"
 
 #include <SDL2/SDL.h>
+
+#include <algorithm>
 
 namespace meadow {
 
@@ -60,8 +63,14 @@ void WindowApp::Draw(Runtime& runtime) {
     Camera* camera = Camera::main();
     _renderer.RenderScene(camera, static_cast<float>(runtime.time().unscaledTime));
 
-    _imgui.NewFrame();
     Matrix4 viewProjection = _renderer.view().viewProjection();
+    // Presses on world-space canvases are hit through the camera that drew them.
+    if (camera) {
+        GraphicRaycaster::SetWorldCamera(viewProjection);
+    } else {
+        GraphicRaycaster::ClearWorldCamera();
+    }
+    _imgui.NewFrame();
     _ui.Draw(*_imgui.backgroundList(), _imgui.fonts(), camera ? &viewProjection : nullptr, _imgui.pixelToPoint());
     _overlay.Draw(_renderer.stats());
     _imgui.Render();
@@ -82,7 +91,10 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
     float delta = 1.f / 60.f;
     bool screenshotPending = !options.screenshotPath.empty();
     while (true) {
-        bool shootNow = screenshotPending && runtime.time().unscaledTime + delta >= options.screenshotAt;
+        // The frame about to run advances the clock by the clamped delta; shoot the first frame
+        // that reaches the asked time.
+        double next = runtime.time().unscaledTime + std::min(delta, runtime.time().maximumDeltaTime);
+        bool shootNow = screenshotPending && next + 1e-6 >= options.screenshotAt;
         if (shootNow) {
             RequestScreenshot(options.screenshotPath);
         }
