@@ -1,10 +1,13 @@
 #include "app/HeadlessLoop.h"
 
+#include "app/Bot.h"
+#include "app/BotAutoplay.h"
 #include "app/GameSession.h"
 #include "app/Settings.h"
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace meadow::app {
 
@@ -20,9 +23,26 @@ int RunHeadless(const Options& options) {
     const float frameTime = settings.headlessFrameTime;
     const float seconds = options.seconds.value_or(10.f);
     const long frames = std::lround(seconds / frameTime);
+    std::unique_ptr<Bot> bot;
+    std::unique_ptr<BotAutoplay> autoplay;
+    if (options.autoplay) {
+        bot = std::make_unique<Bot>(session.runtime());
+        autoplay = std::make_unique<BotAutoplay>(*bot);
+        // The report, when asked for, owns stdout.
+        FILE* out = options.reportJson ? stderr : stdout;
+        autoplay->onTaskCompleted = [out](const BotAutoplay::CompletedTask& task) {
+            std::fprintf(out, "%s\n", BotAutoplay::Describe(task).c_str());
+            std::fflush(out);
+        };
+    }
     for (long i = 0; i < frames; ++i) {
+        if (autoplay) {
+            autoplay->Tick();
+        }
         session.Frame(frameTime);
     }
+    autoplay.reset();
+    bot.reset();
     session.Shutdown();
     if (options.reportJson) {
         std::printf("%s\n", session.ReportJson().c_str());

@@ -1,0 +1,178 @@
+#include "app/BotAutoplay.h"
+
+#include "app/Bot.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/fields/Field.h"
+#include "game/player/PlayerController.h"
+#include "game/tutorial/Tutor.h"
+#include "game/tutorial/TutorStep.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace meadow::app {
+
+BotAutoplay::BotAutoplay(Bot& bot) : _bot(bot) {}
+
+BotAutoplay::~BotAutoplay() {
+    if (Tutor* tutor = _tutor.get()) {
+        tutor->OnTutorEvent.Remove(_subscription);
+    }
+}
+
+std::string BotAutoplay::Describe(const CompletedTask& task) {
+    char line[128];
+    std::snprintf(line, sizeof line, "task %d %s done at %.2f s", task.step, task.name.c_str(), task.time);
+    return line;
+}
+
+BotAutoplay::Skill BotAutoplay::SkillFor(int step) {
+    switch (static_cast<TutorStep>(step)) {
+    case TutorStep::CollectGrass:
+        return Skill::Harvest;
+    case TutorStep::Wait:
+        return Skill::Wait;
+    default:
+        // Zones to buy, feeders to empty the stack into, stacks to pick up from: all by standing there.
+        return step >= 0 && step < TUTOR_STEP_COUNT ? Skill::StandOn : Skill::Idle;
+    }
+}
+
+int BotAutoplay::step() const {
+    Tutor* tutor = _tutor.get();
+    return tutor ? tutor->GetCurrentStep() : -1;
+}
+
+Tutor* BotAutoplay::FindTutor() {
+    if (!_tutor) {
+        if (Tutor* tutor = FindObjectOfType<Tutor>()) {
+            _tutor = Ref<Tutor>(tutor);
+            _subscription = tutor->OnTutorEvent.Add([this](int newStep) { OnTutorEvent(newStep); });
+        }
+    }
+    return _tutor.get();
+}
+
+void BotAutoplay::OnTutorEvent(int newStep) {
+    CompletedTask task;
+    task.step = newStep - 1;
+    task.name = TutorStepName(static_cast<TutorStep>(task.step));
+    task.time = Runtime::Current() ? Runtime::Current()->time().time : 0.0;
+    _completed.push_back(task);
+    _plant = -1;
+    if (onTaskCompleted) {
+        onTaskCompleted(task);
+    }
+}
+
+void BotAutoplay::Tick() {
+    Tutor* tutor = FindTutor();
+    const int current = tutor ? tutor->GetCurrentStep() : -1;
+    const bool running =
+        tutor && tutor->isUseTutor() && current >= 0 && current < static_cast<int>(tutor->tasks().size());
+    _skill = running ? SkillFor(current) : Skill::Idle;
+    Transform* target = running ? tutor->tasks()[static_cast<size_t>(current)].CameraTarget : nullptr;
+    if (!target && _skill != Skill::Wait) {
+        _skill = Skill::Idle;
+    }
+    switch (_skill) {
+    case Skill::StandOn:
+        StandOn(target);
+        break;
+    case Skill::Harvest:
+        Harvest(target);
+        break;
+    case Skill::Wait:
+    case Skill::Idle:
+        _bot.Release();
+        break;
+    }
+}
+
+void BotAutoplay::StandOn(Transform* target) {
+    Walk(target->position(), STAND_RADIUS);
+}
+
+Field* BotAutoplay::FieldAt(Transform* target) const {
+    GameObject* go = target->gameObject();
+    if (Field* field = go->GetComponentInParent<Field>()) {
+        return field;
+    }
+    return go->GetComponentInChildren<Field>();
+}
+
+void BotAutoplay::Harvest(Transform* target) {
+    Field* field = FieldAt(target);
+    PlayerController* player = _bot.player();
+    if (!field || !player || field->cellCount() == 0) {
+        StandOn(target);
+        return;
+    }
+    const Vector3 at = player->transform()->position();
+    // Walk plant to plant: the saw cuts everything near the path, so the nearest standing one next.
+    if (!field->CheckGrassInActivationMapByIndex(_plant) ||
+        SqrHorizontalDistance(at, field->GetGrassPositionV3ByIndex(_plant)) <= PLANT_RADIUS * PLANT_RADIUS) {
+        _plant = field->GetNearestGrass(Vector2(at.x, at.z));
+    }
+    if (_plant < 0) {
+        // Everything is cut: stay in the field while it grows back.
+        StandOn(target);
+        return;
+    }
+    Walk(field->GetGrassPositionV3ByIndex(_plant), PLANT_RADIUS * 0.5f);
+}
+
+bool BotAutoplay::Walk(Vector3 goal, float radius) {
+    PlayerController* player = _bot.player();
+    if (!player) {
+        _bot.Release();
+        return false;
+    }
+    const Vector3 at = player->transform()->position();
+    const float distance = std::sqrt(SqrHorizontalDistance(at, goal));
+    if (SqrHorizontalDistance(goal, _goal) > 0.01f) {
+        _goal = goal;
+        _closest = distance;
+        _sinceProgress = 0.f;
+        _detouring = false;
+    }
+
+    if (_detouring) {
+        _detourTime -= Time::deltaTime();
+        if (_bot.WalkTo(_detour, STAND_RADIUS) || _detourTime <= 0.f) {
+            _detouring = false;
+            _closest = distance;
+            _sinceProgress = 0.f;
+        }
+        return false;
+    }
+
+    if (_bot.WalkTo(goal, radius)) {
+        _closest = distance;
+        _sinceProgress = 0.f;
+        return true;
+    }
+    if (distance < _closest - STUCK_PROGRESS) {
+        _closest = distance;
+        _sinceProgress = 0.f;
+        return false;
+    }
+    _sinceProgress += Time::deltaTime();
+    // Blocked: step aside, alternating sides, then try the straight line again.
+    if (_sinceProgress >= STUCK_TIME && player->GetMovement()) {
+        Vector3 toGoal = goal - at;
+        toGoal.y = 0.f;
+        const Vector3 side = Normalized(Vector3(toGoal.z, 0.f, -toGoal.x)) * static_cast<float>(_detourSide);
+        _detourSide = -_detourSide;
+        _detour = at + side * DETOUR_DISTANCE - Normalized(toGoal) * 0.5f;
+        _detourTime = STUCK_TIME * 2.f;
+        _detouring = true;
+        _sinceProgress = 0.f;
+    }
+    return false;
+}
+
+} // namespace meadow::app

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace meadow {
+class Field;
+class Transform;
+class Tutor;
+} // namespace meadow
+
+namespace meadow::app {
+
+class Bot;
+
+// The autoplay bot's judgement. From the current tutorial task, its step and its camera target,
+// it picks what a player would do there and does it with the thumb alone (Bot): walk to a zone and
+// stand still on it, harvest a field until the stack is full, stand at a feeder or a stack, or
+// wait. Call Tick once per frame, before the frame runs.
+class BotAutoplay {
+public:
+    enum class Skill { Idle, StandOn, Harvest, Wait };
+
+    struct CompletedTask {
+        int step = 0;
+        std::string name;
+        double time = 0.0; // simulated seconds since the run began
+    };
+
+    // How close to a zone's or station's centre the bot stops.
+    static constexpr float STAND_RADIUS = 0.35f;
+    // How close to a plant the bot gets before it picks the next one.
+    static constexpr float PLANT_RADIUS = 0.4f;
+    // No nearer to the goal by this much over STUCK_TIME means something is in the way.
+    static constexpr float STUCK_PROGRESS = 0.25f;
+    static constexpr float STUCK_TIME = 0.75f;
+    static constexpr float DETOUR_DISTANCE = 2.5f;
+
+    explicit BotAutoplay(Bot& bot);
+    ~BotAutoplay();
+    BotAutoplay(const BotAutoplay&) = delete;
+    BotAutoplay& operator=(const BotAutoplay&) = delete;
+
+    void Tick();
+
+    // Raised for every task the tutorial completes, in order; chained completions come one by one.
+    std::function<void(const CompletedTask&)> onTaskCompleted;
+    const std::vector<CompletedTask>& completed() const { return _completed; }
+    // "task 0 BuyField done at 12.35 s".
+    static std::string Describe(const CompletedTask& task);
+
+    // What the bot does during a task.
+    static Skill SkillFor(int step);
+    Skill skill() const { return _skill; }
+    // The tutorial's current step, or -1 before the scene has a tutor.
+    int step() const;
+
+private:
+    Tutor* FindTutor();
+    void OnTutorEvent(int newStep);
+    void StandOn(Transform* target);
+    void Harvest(Transform* target);
+    Field* FieldAt(Transform* target) const;
+    // Walks towards the goal around whatever blocks the straight line; true once there.
+    bool Walk(Vector3 goal, float radius);
+
+    Bot& _bot;
+    Ref<Tutor> _tutor;
+    Subscription _subscription;
+    std::vector<CompletedTask> _completed;
+    Skill _skill = Skill::Idle;
+
+    int _plant = -1;
+    Vector3 _goal{0.f};
+    float _closest = 0.f;
+    float _sinceProgress = 0.f;
+    bool _detouring = false;
+    Vector3 _detour{0.f};
+    float _detourTime = 0.f;
+    int _detourSide = 1;
+};
+
+} // namespace meadow::app
