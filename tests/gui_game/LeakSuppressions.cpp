@@ -9,7 +9,9 @@ namespace {
 
 struct KeepDriverLoaded {
     KeepDriverLoaded() {
-        for (const char* lib : {"libGLX_mesa.so.0", "libgallium_dri.so", "swrast_dri.so", "libLLVM-15.so.1"}) {
+        // The DRI drivers are not on the library path: they are opened by their full path.
+        for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so", "libLLVM-15.so.1"}) {
             dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
         }
     }

@@ -20,7 +20,9 @@ struct RunResult {
 RunResult RunMeadow(const std::string& args, const std::string& env = "") {
     const char* bin = std::getenv("MEADOW_BIN");
     RunResult r;
-    std::string cmd = env + " " + std::string(bin ? bin : ".") + "/meadow " + args;
+    // Under the sanitizers the GL driver's own allocations are reported once it is unloaded at exit,
+    // where they can no longer be told from ours; the in-process window tests keep it loaded and check.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + " " + std::string(bin ? bin : ".") + "/meadow " + args;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) {
         return r;
