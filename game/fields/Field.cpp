@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/fields/Grass.h"
 #include "game/fields/GrassCutter.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunkFactory.h"
@@ -148,7 +149,7 @@ void Field::Create() {
     Transform* parent = _patent ? _patent : transform();
     for (int i = parent->childCount() - 1; i >= 0; --i) {
         GameObject* old = parent->GetChild(i)->gameObject();
-        if (old != gameObject() && old != _collider->gameObject()) {
+        if (old->GetComponent<Grass>()) {
             Destroy(old);
         }
     }
@@ -167,7 +168,8 @@ void Field::Create() {
             if (!Physics::Raycast({x, GROUND_RAY_HEIGHT, z}, Vec3::down, GROUND_RAY_LENGTH, _layerMask)) {
                 continue;
             }
-            bool outside = Physics::Raycast({x, OUTSIDE_RAY_HEIGHT, z}, Vec3::down, OUTSIDE_RAY_LENGTH, _outsideLayerMask);
+            bool outside =
+                Physics::Raycast({x, OUTSIDE_RAY_HEIGHT, z}, Vec3::down, OUTSIDE_RAY_LENGTH, _outsideLayerMask);
             if (!outside) {
                 _grassesAmount += 1;
             }
@@ -396,9 +398,9 @@ void Field::CharacterExit(GrassCutter* grassCutter) {
     }
     grassCutter->Cutting(false);
     _grassCutters.erase(it);
-    _grassCutters.erase(std::remove_if(_grassCutters.begin(), _grassCutters.end(),
-                                       [](const Ref<GrassCutter>& r) { return !r; }),
-                        _grassCutters.end());
+    _grassCutters.erase(
+        std::remove_if(_grassCutters.begin(), _grassCutters.end(), [](const Ref<GrassCutter>& r) { return !r; }),
+        _grassCutters.end());
     if (_grassCutters.empty()) {
         _isHaveCharacterWithin = false;
     }
@@ -443,7 +445,9 @@ Vector3 Field::GetGrassPositionV3ByIndex(int index) const {
     return {p.x, 0.f, p.y};
 }
 
-GameObject* Field::GetGrass(int index) const { return _grasses.at(static_cast<size_t>(index)).get(); }
+GameObject* Field::GetGrass(int index) const {
+    return _grasses.at(static_cast<size_t>(index)).get();
+}
 
 int Field::standingCount() const {
     return static_cast<int>(std::count(_activationMap.begin(), _activationMap.end(), uint8_t{1}));

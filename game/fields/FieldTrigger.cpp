@@ -10,7 +10,9 @@ namespace meadow {
 
 MEADOW_COMPONENT(FieldTrigger);
 
-void FieldTrigger::Start() { Parent(); }
+void FieldTrigger::Start() {
+    Parent();
+}
 
 Field* FieldTrigger::Parent() {
     // A trigger pair can be reported before this component's first frame.

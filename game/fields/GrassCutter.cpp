@@ -23,7 +23,9 @@ void GrassCutter::Fields(FieldVisitor& f) {
     f("_isCanCut", _isCanCut);
 }
 
-void GrassCutter::Awake() { _cutPointPositionsV2.assign(_cutPoints.size(), Vector2{0.f}); }
+void GrassCutter::Awake() {
+    _cutPointPositionsV2.assign(_cutPoints.size(), Vector2{0.f});
+}
 
 void GrassCutter::SetCutPoints(std::vector<Transform*> cutPoints) {
     _cutPoints = std::move(cutPoints);

@@ -95,7 +95,9 @@ int BackStacker::ResSize(ResourceType type) const {
     return std::max(size, 1);
 }
 
-int BackStacker::ResSize(const ResourceChunk* resource) const { return ResSize(resource->ResourceType); }
+int BackStacker::ResSize(const ResourceChunk* resource) const {
+    return ResSize(resource->ResourceType);
+}
 
 int BackStacker::SumResSizes(int index) const {
     int sum = 0;
@@ -231,7 +233,9 @@ bool BackStacker::IsFull() {
     return false;
 }
 
-bool BackStacker::IsFull(int addResWeight) const { return _weightBackpack + addResWeight >= _capacity + _dogCapacity; }
+bool BackStacker::IsFull(int addResWeight) const {
+    return _weightBackpack + addResWeight >= _capacity + _dogCapacity;
+}
 
 void BackStacker::MoveResourcesToNewPoint(Transform* newPoint, bool isDivideStackers) {
     _isDivideStackers = isDivideStackers;
@@ -305,8 +309,7 @@ void BackStacker::PurgeDestroyed() {
     auto dead = [](const Ref<ResourceChunk>& r) { return !r; };
     size_t before = _resouces.size();
     _resouces.erase(std::remove_if(_resouces.begin(), _resouces.end(), dead), _resouces.end());
-    _resoucesToMove.erase(std::remove_if(_resoucesToMove.begin(), _resoucesToMove.end(), dead),
-                          _resoucesToMove.end());
+    _resoucesToMove.erase(std::remove_if(_resoucesToMove.begin(), _resoucesToMove.end(), dead), _resoucesToMove.end());
     if (_resouces.size() != before) {
         _weightBackpack = SumResSizes(static_cast<int>(_resouces.size()));
         for (auto it = _glides.begin(); it != _glides.end();) {

@@ -38,7 +38,9 @@ void ResourceCollector::OnEnable() {
     _filling = StartRoutine(FillingRoutine());
 }
 
-void ResourceCollector::OnDisable() { StopRoutine(_filling); }
+void ResourceCollector::OnDisable() {
+    StopRoutine(_filling);
+}
 
 void ResourceCollector::UpdateVisual(float /*percentage*/) {}
 
@@ -127,11 +129,17 @@ bool ResourceCollector::RemoveResource(int amount, bool isNeedUpdateText) {
     return true;
 }
 
-int ResourceCollector::GetResourceAmount() { return _resourceAmount; }
+int ResourceCollector::GetResourceAmount() {
+    return _resourceAmount;
+}
 
-bool ResourceCollector::IsFull() { return _resourceAmount + FlyingCount() >= _capacity; }
+bool ResourceCollector::IsFull() {
+    return _resourceAmount + FlyingCount() >= _capacity;
+}
 
-int ResourceCollector::GetEmptyCellForResource() const { return _capacity - _resourceAmount - FlyingCount(); }
+int ResourceCollector::GetEmptyCellForResource() const {
+    return _capacity - _resourceAmount - FlyingCount();
+}
 
 ResourceType ResourceCollector::GetResourceType() const {
     return _resourceTypes.empty() ? ResourceType::Money : _resourceTypes.front();

@@ -85,8 +85,8 @@ Vector3 Stacker::SlotPosition(int i, const Vector3& itemScale) const {
     float o = _resourceOffset;
     float c = static_cast<float>(col) - 0.5f * static_cast<float>(_width) * itemScale.x;
     float e = static_cast<float>(row) - 0.5f * static_cast<float>(_depth) * itemScale.z;
-    return {p.x + (c + o * (c + 1.f)) * itemScale.x - 0.5f * itemScale.x,
-            p.y + itemScale.y * static_cast<float>(layer), p.z + 0.5f * itemScale.z - (e + o * (e + 1.f)) * itemScale.z};
+    return {p.x + (c + o * (c + 1.f)) * itemScale.x - 0.5f * itemScale.x, p.y + itemScale.y * static_cast<float>(layer),
+            p.z + 0.5f * itemScale.z - (e + o * (e + 1.f)) * itemScale.z};
 }
 
 void Stacker::CreateNewResource() {

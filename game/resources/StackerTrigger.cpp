@@ -10,7 +10,9 @@ namespace meadow {
 
 MEADOW_COMPONENT(StackerTrigger);
 
-void StackerTrigger::Start() { Parent(); }
+void StackerTrigger::Start() {
+    Parent();
+}
 
 Stacker* StackerTrigger::Parent() {
     // A trigger pair can be reported before this component's first frame.

@@ -18,7 +18,9 @@ Vector3 Place(int size, int w) {
     return {size >= 3 ? -0.5f : 0.f, ROW * static_cast<float>(w / 2), z};
 }
 
-int SizeOf(ResourceType type) { return type == ResourceType::Milk || type == ResourceType::Eggs ? 2 : 1; }
+int SizeOf(ResourceType type) {
+    return type == ResourceType::Milk || type == ResourceType::Eggs ? 2 : 1;
+}
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;

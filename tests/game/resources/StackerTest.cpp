@@ -83,7 +83,7 @@ TEST_F(StackerTest, SlotsFillLayersColumnByColumnThenRowsThenUpward) {
         Vector3 at;
     };
     const Case cases[] = {
-        {0, {-2.9f, 0.f, 2.9f}},  {1, {-1.5f, 0.f, 2.9f}}, {3, {1.3f, 0.f, 2.9f}},
+        {0, {-2.9f, 0.f, 2.9f}}, {1, {-1.5f, 0.f, 2.9f}},  {3, {1.3f, 0.f, 2.9f}},
         {4, {-2.9f, 0.f, 1.5f}}, {15, {1.3f, 0.f, -1.3f}}, {16, {-2.9f, 1.f, 2.9f}},
     };
     for (const Case& c : cases) {
