@@ -161,13 +161,13 @@ TEST_F(ResourceCollectorTest, OnlyAcceptedKindsAreTaken) {
     ResourceCollector* collector = MakeCollector();
     BackStacker* a = MakeCarrier("A");
     a->gameObject()->AddComponent<BoxCollider>();
-    ResourceChunk* rye = Add(a, ResourceType::Rye);
+    Ref<ResourceChunk> rye(Add(a, ResourceType::Rye));
     Add(a, ResourceType::Milk);
     EXPECT_EQ(collector->GetResourceType(), ResourceType::GreenGrass);
     Enter(collector, a);
     Seconds(1.5f);
     EXPECT_EQ(collector->GetResourceAmount(), 1);
-    EXPECT_FALSE(Ref<ResourceChunk>(rye)) << "the rye under the milk";
+    EXPECT_FALSE(rye) << "the rye under the milk";
     ASSERT_EQ(a->resources().size(), 1u);
     EXPECT_EQ(a->resources()[0]->ResourceType, ResourceType::Milk);
 }
