@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace meadow {
 
@@ -90,6 +91,17 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     float delta = 1.f / 60.f;
     bool screenshotPending = !options.screenshotPath.empty();
+    uint64_t frames = 0;
+    double work = 0.0;
+    auto report = [&](int code) {
+        if (frames > 0) {
+            char line[128];
+            std::snprintf(line, sizeof line, "WindowApp: %llu frames, %.2f ms of work a frame on average",
+                          static_cast<unsigned long long>(frames), work * 1000.0 / static_cast<double>(frames));
+            Log::Info(line);
+        }
+        return code;
+    };
     while (true) {
         // The frame about to run advances the clock by the clamped delta; shoot the first frame
         // that reaches the asked time.
@@ -99,19 +111,21 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
             RequestScreenshot(options.screenshotPath);
         }
         if (!Frame(runtime, delta)) {
-            return 0;
+            return report(0);
         }
         if (shootNow) {
-            return _screenshotOk ? 0 : 1;
+            return report(_screenshotOk ? 0 : 1);
         }
         if (options.seconds >= 0.0 && runtime.time().unscaledTime >= options.seconds) {
-            return 0;
+            return report(0);
         }
         int fps = runtime.time().targetFrameRate > 0 ? runtime.time().targetFrameRate : 60;
         double budget = 1.0 / fps;
         Uint64 now = SDL_GetPerformanceCounter();
         double spent = static_cast<double>(now - last) / frequency;
         _overlay.RecordFrame(static_cast<float>(spent * 1000.0));
+        ++frames;
+        work += spent;
         if (spent < budget) {
             SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
             now = SDL_GetPerformanceCounter();
