@@ -15,6 +15,13 @@
 namespace meadow::test {
 namespace {
 
+// Counts the losses of focus the game is told of.
+class FocusProbe : public Behaviour {
+public:
+    int losses = 0;
+    void OnApplicationFocus(bool hasFocus) override { losses += !hasFocus; }
+};
+
 class GameWindowTest : public GameWindowFixture {
 protected:
     IngamePanel* Ingame() {
@@ -101,26 +108,38 @@ TEST_F(GameWindowTest, ADragOnTheJoystickWalksThePlayerInTheWindow) {
     auto* joystick = FindObjectOfType<FloatingJoystick>();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(joystick, nullptr);
-    const Vector3 start = player->transform()->position();
-
-    // Thumb down on the lower screen, pushed up (away from the camera) and held.
+    auto* focus = player->gameObject()->AddComponent<FocusProbe>();
     const float k = 1.f / PixelsPerPoint();
     const float x = app.window().drawableWidth() * 0.5f * k;
     const float y = app.window().drawableHeight() * 0.78f * k;
-    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
-    Frames(1);
-    ASSERT_TRUE(joystick->IsDragging()) << "the press reached the joystick";
-    for (int i = 1; i <= 6; ++i) {
-        PushMouse(SDL_MOUSEMOTION, x, y - 12.f * i);
-        Frames(1);
-    }
-    EXPECT_GT(joystick->Vertical(), 0.5f);
-    Seconds(1.f);
-    Picture held = Shoot("meadow_gui_game_drag");
-    PushMouse(SDL_MOUSEBUTTONUP, x, y - 72.f);
-    Frames(30);
 
-    const Vector3 moved = player->transform()->position() - start;
+    // Another window on the same X server (tests run side by side) can take the focus, which lets
+    // go of every pointer as it should: such an attempt is repeated.
+    Vector3 moved{0.f};
+    float stick = 0.f;
+    Picture held;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int losses = focus->losses;
+        const Vector3 start = player->transform()->position();
+        // Thumb down on the lower screen, pushed up (away from the camera) and held.
+        PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+        Frames(1);
+        ASSERT_TRUE(joystick->IsDragging() || focus->losses != losses) << "the press reached the joystick";
+        for (int i = 1; i <= 6; ++i) {
+            PushMouse(SDL_MOUSEMOTION, x, y - 12.f * i);
+            Frames(1);
+        }
+        stick = joystick->Vertical();
+        Seconds(1.f);
+        held = Shoot("meadow_gui_game_drag");
+        PushMouse(SDL_MOUSEBUTTONUP, x, y - 72.f);
+        Frames(30);
+        moved = player->transform()->position() - start;
+        if (focus->losses == losses) {
+            break;
+        }
+    }
+    EXPECT_GT(stick, 0.5f);
     Vector3 ahead = Camera::main()->transform()->forward();
     ahead = Normalized(Vector3(ahead.x, 0.f, ahead.z));
     EXPECT_GT(glm::dot(moved, ahead), 2.f) << "walked away from the camera";
