@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace meadow {
 namespace {
@@ -72,10 +73,13 @@ TEST_P(PrimitiveShape, NormalsAreUnitAndAgreeWithTheWinding) {
     }
 }
 
-TEST_P(PrimitiveShape, ClosedShapesFaceOutwardAndHaveNoHoles) {
-    if (!GetParam().closed) {
-        GTEST_SKIP() << "single-sided";
-    }
+INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveShape, ::testing::ValuesIn(SHAPES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The solids; the plane and the quad are single-sided.
+class ClosedShape : public PrimitiveShape {};
+
+TEST_P(ClosedShape, FacesOutwardAndHasNoHoles) {
     Vector3 center = mesh.ComputeBounds().center();
     for (const Vertex& v : mesh.vertices) {
         ASSERT_GT(glm::dot(v.normal, v.position - center), 0.f);
@@ -98,7 +102,17 @@ TEST_P(PrimitiveShape, ClosedShapesFaceOutwardAndHaveNoHoles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveShape, ::testing::ValuesIn(SHAPES),
+std::vector<Shape> ClosedShapes() {
+    std::vector<Shape> out;
+    for (const Shape& s : SHAPES) {
+        if (s.closed) {
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Primitives, ClosedShape, ::testing::ValuesIn(ClosedShapes()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Primitives, LowPolygonCountsKeepTheSoftwareRasteriserFast) {
