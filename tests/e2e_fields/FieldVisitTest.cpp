@@ -8,6 +8,7 @@
 #include "engine/input/ScriptedInputSystem.h"
 #include "engine/render/Material.h"
 #include "engine/storage/Prefs.h"
+#include "game/construction/Builder.h"
 #include "game/fields/Field.h"
 #include "game/fields/GrassCutter.h"
 #include "game/player/PlayerController.h"
@@ -51,6 +52,19 @@ protected:
         ASSERT_NE(player, nullptr);
         stack = player->GetComponent<BackStacker>();
         ASSERT_NE(stack, nullptr);
+        // A new game sells the field first: stand on its zone with the starting money.
+        Builder* fieldZone = nullptr;
+        for (Builder* zone : FindObjectsOfType<Builder>()) {
+            if (zone->GetBuilderType() == BuilderType::Field) {
+                fieldZone = zone;
+            }
+        }
+        ASSERT_NE(fieldZone, nullptr);
+        ASSERT_TRUE(Walk(fieldZone->transform()->position()));
+        for (int i = 0; i < 300 && !fieldZone->IsBuild(); ++i) {
+            runtime->Frame(FRAME);
+        }
+        ASSERT_TRUE(fieldZone->IsBuild());
         field = FindObjectOfType<Field>();
         ASSERT_NE(field, nullptr);
         feeder = FindObjectOfType<ResourceCollector>();
