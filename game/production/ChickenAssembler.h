@@ -38,6 +38,9 @@ public:
     Vector3 GetRandomChickenPoint() const;
 
     int assembledResources() const { return _assembledResources; }
+    ResourceCollector* resourcesToAssemble() const { return _resourcesToAssemble; }
+    Stacker* stacker() const { return _stacker; }
+    ChickenBarn* chickenBarn() const { return _chickenBarn; }
     // For scenes built in code; files set them through Fields.
     void Configure(ResourceCollector* feeder, Stacker* stacker, ChickenBarn* chickenBarn, Template eggTemplate,
                    Transform* eggSpawnPoint, Transform* startEggPoint);

@@ -1,0 +1,270 @@
+#include "engine/assets/Assets.h"
+#include "engine/assets/SceneFile.h"
+#include "engine/core/Log.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Text.h"
+#include "game/construction/Builder.h"
+#include "game/construction/BuilderTrigger.h"
+#include "game/construction/TownHall.h"
+#include "game/core/SaveManager.h"
+#include "game/core/Startup.h"
+#include "game/fields/Field.h"
+#include "game/production/Assembler.h"
+#include "game/production/ChickenAssembler.h"
+#include "game/production/ChickenBarn.h"
+#include "game/production/CowsBarn.h"
+#include "game/resources/ResourceCollector.h"
+#include "game/resources/Stacker.h"
+#include "game/tutorial/Tutor.h"
+#include "game/tutorial/TutorStep.h"
+#include "support/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace meadow::test {
+namespace {
+
+// The project's Farm scene, started with the given tutorial step and constructions saved as built.
+class FarmMapTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        Prefs::OpenInMemory();
+        Prefs::DeleteAll();
+        Assets::Clear();
+    }
+    void TearDown() override {
+        SceneFixture::TearDown();
+        Assets::Clear();
+    }
+
+    Startup* Load(int step = -1, const std::vector<BuilderType>& built = {}) {
+        if (step >= 0) {
+            Prefs::SetInt("Tutor", step);
+        }
+        if (!built.empty()) {
+            std::string record = "{\"BuilderDatas\":[";
+            for (int i = 0; i < BUILDER_TYPE_COUNT; ++i) {
+                bool status = false;
+                for (BuilderType b : built) {
+                    status |= static_cast<int>(b) == i;
+                }
+                record += (i ? "," : "") + std::string("{\"BuilderType\":") + std::to_string(i) +
+                          ",\"Status\":" + (status ? "true" : "false") + "}";
+            }
+            Prefs::SetString("Farm_SaveData", R"({"Money":50})");
+            Prefs::SetString("Farm_SaveBuilderData", record + "]}");
+            Prefs::SetString("Farm_SaveAnimalsData", R"({"Dog":false})");
+        }
+        runtime->NewActiveScene("Farm", 1);
+        std::string error;
+        EXPECT_TRUE(SceneFile::Load("scenes/Farm.json", *scene(), error)) << error;
+        Frames(1);
+        Startup* startup = FindObjectOfType<Startup>();
+        EXPECT_NE(startup, nullptr);
+        for (Builder* zone : startup->builders()) {
+            zones[zone->GetBuilderType()] = zone;
+        }
+        return startup;
+    }
+
+    std::set<BuilderType> Offered() const {
+        std::set<BuilderType> out;
+        for (const auto& [type, zone] : zones) {
+            if (zone->gameObject()->activeInHierarchy()) {
+                out.insert(type);
+            }
+        }
+        return out;
+    }
+
+    std::map<BuilderType, Builder*> zones;
+};
+
+std::vector<BuilderType> AllTypes() {
+    std::vector<BuilderType> all;
+    for (int i = 0; i < BUILDER_TYPE_COUNT; ++i) {
+        all.push_back(static_cast<BuilderType>(i));
+    }
+    return all;
+}
+
+TEST_F(FarmMapTest, EveryConstructionHasOneZoneWithAPadAndABuilding) {
+    Startup* startup = Load();
+    ASSERT_EQ(startup->builders().size(), static_cast<size_t>(BUILDER_TYPE_COUNT));
+    ASSERT_EQ(zones.size(), static_cast<size_t>(BUILDER_TYPE_COUNT));
+    std::set<GameObject*> buildings;
+    for (const auto& [type, zone] : zones) {
+        SCOPED_TRACE(BuilderTypeName(type));
+        ASSERT_NE(zone->GetBuilding(), nullptr);
+        buildings.insert(zone->GetBuilding());
+        EXPECT_NE(zone->GetComponentInChildren<BuilderTrigger>(true), nullptr);
+        ASSERT_NE(zone->moneyCostText(), nullptr);
+        EXPECT_EQ(zone->moneyCostText()->text(), std::to_string(zone->startCost()));
+        EXPECT_GT(zone->startCost(), 0);
+        EXPECT_FALSE(zone->GetBuilding()->activeSelf()) << "hidden until bought";
+    }
+    EXPECT_EQ(buildings.size(), zones.size());
+    // Both town halls lead to the upgrade panel.
+    EXPECT_NE(zones[BuilderType::TownHall]->GetBuilding()->GetComponent<TownHall>(), nullptr);
+    EXPECT_NE(zones[BuilderType::TownHall_2]->GetBuilding()->GetComponent<TownHall>(), nullptr);
+    // The field's own object stays awake for its cutting routine; what is sold is its bed.
+    Field* field = FindObjectOfType<Field>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(zones[BuilderType::Field]->GetBuilding()->transform()->IsChildOf(field->transform()));
+}
+
+TEST_F(FarmMapTest, ANewGameOffersTheFieldForTheStartingMoney) {
+    Load();
+    EXPECT_EQ(Offered(), std::set<BuilderType>{BuilderType::Field});
+    EXPECT_LE(zones[BuilderType::Field]->startCost(), SaveManager::GetSaveData().Money);
+    EXPECT_EQ(SaveManager::GetSaveData().Money, 50);
+}
+
+// Walking the tutorial with nothing but its rewards, every purchase it asks for is affordable.
+TEST_F(FarmMapTest, TutorialRewardsPayForEveryTutorialPurchase) {
+    Startup* startup = Load();
+    ASSERT_NE(startup->tutor(), nullptr);
+    const auto& tasks = startup->tutor()->tasks();
+    ASSERT_EQ(tasks.size(), static_cast<size_t>(TUTOR_STEP_COUNT));
+    int money = SaveManager::GetSaveData().Money;
+    int purchases = 0;
+    for (int step = 0; step < TUTOR_STEP_COUNT; ++step) {
+        for (const auto& [type, zone] : zones) {
+            if (Builder::TutorEventFor(type) == step) {
+                money -= zone->startCost();
+                ++purchases;
+                EXPECT_GE(money, 0) << "short of " << BuilderTypeName(type) << " at step " << step;
+            }
+        }
+        money += tasks[static_cast<size_t>(step)].Money;
+    }
+    EXPECT_EQ(purchases, 12);
+}
+
+TEST_F(FarmMapTest, StallsAreTheBuildingsOfTheirZonesAndShareTheirBarnsStack) {
+    Load(TUTOR_STEP_COUNT, AllTypes());
+    auto* cows = FindObjectOfType<CowsBarn>();
+    auto* chickens = FindObjectOfType<ChickenBarn>();
+    ASSERT_NE(cows, nullptr);
+    ASSERT_NE(chickens, nullptr);
+    const std::vector<std::pair<AbstractBarn*, std::vector<BuilderType>>> barns = {
+        {cows, {BuilderType::BarnCow_1, BuilderType::BarnCow_2, BuilderType::BarnCow_3}},
+        {chickens, {BuilderType::BarnChicken_1, BuilderType::BarnChicken_2, BuilderType::BarnChicken_3}},
+    };
+    for (const auto& [barn, types] : barns) {
+        ASSERT_EQ(barn->assemblersQueue().size(), 3u);
+        ASSERT_EQ(barn->buildersQueue().size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            Builder* zone = zones[types[i]];
+            EXPECT_EQ(barn->buildersQueue()[i], zone->gameObject());
+            EXPECT_EQ(barn->assemblersQueue()[i], zone->GetBuilding());
+            EXPECT_TRUE(zone->GetBuilding()->activeInHierarchy());
+        }
+    }
+    Stacker* milk = nullptr;
+    for (GameObject* stall : cows->assemblersQueue()) {
+        auto* assembler = stall->GetComponent<Assembler>();
+        ASSERT_NE(assembler, nullptr);
+        ASSERT_NE(assembler->resourcesToAssemble(), nullptr);
+        EXPECT_TRUE(assembler->resourcesToAssemble()->transform()->IsChildOf(stall->transform()));
+        milk = milk ? milk : assembler->stacker();
+        EXPECT_EQ(assembler->stacker(), milk);
+    }
+    ASSERT_NE(milk, nullptr);
+    EXPECT_EQ(milk->resourceType(), ResourceType::Milk);
+    int hens = 0;
+    for (GameObject* yard : chickens->assemblersQueue()) {
+        for (ChickenAssembler* hen : yard->GetComponentsInChildren<ChickenAssembler>(true)) {
+            ++hens;
+            EXPECT_EQ(hen->chickenBarn(), chickens);
+            EXPECT_EQ(hen->stacker(), chickens->stacker());
+            ASSERT_NE(hen->resourcesToAssemble(), nullptr);
+            EXPECT_TRUE(hen->resourcesToAssemble()->transform()->IsChildOf(yard->transform()));
+        }
+    }
+    EXPECT_GE(hens, 3);
+    ASSERT_NE(chickens->stacker(), nullptr);
+    EXPECT_EQ(chickens->stacker()->resourceType(), ResourceType::Eggs);
+    EXPECT_GE(chickens->eggsPath()->childCount(), 1);
+}
+
+TEST_F(FarmMapTest, RestartAfterTheTutorialRebuildsEverythingAndOffersNothing) {
+    Load(TUTOR_STEP_COUNT, AllTypes());
+    EXPECT_TRUE(Offered().empty());
+    for (const auto& [type, zone] : zones) {
+        EXPECT_TRUE(zone->IsBuild()) << BuilderTypeName(type);
+        EXPECT_TRUE(zone->GetBuilding()->activeInHierarchy()) << BuilderTypeName(type);
+    }
+}
+
+TEST_F(FarmMapTest, FirstStallBoughtInTheCowStepOffersTheNextStallAndEveryOtherZone) {
+    Load(2, {BuilderType::Field});
+    EXPECT_EQ(Offered(), std::set<BuilderType>{BuilderType::BarnCow_1});
+    EXPECT_TRUE(zones[BuilderType::Field]->GetBuilding()->activeInHierarchy());
+    zones[BuilderType::BarnCow_1]->Build();
+    std::set<BuilderType> expected;
+    for (BuilderType t : AllTypes()) {
+        if (t != BuilderType::Field && t != BuilderType::BarnCow_1 && t != BuilderType::BarnCow_3 &&
+            t != BuilderType::BarnChicken_2 && t != BuilderType::BarnChicken_3) {
+            expected.insert(t);
+        }
+    }
+    EXPECT_EQ(Offered(), expected);
+}
+
+TEST_F(FarmMapTest, ACowStallOfTheSceneMakesMilk) {
+    Load(TUTOR_STEP_COUNT, {BuilderType::Field, BuilderType::BarnCow_1});
+    auto* cows = FindObjectOfType<CowsBarn>();
+    auto* stall = cows->assemblersQueue()[0]->GetComponent<Assembler>();
+    for (int i = 0; i < 6; ++i) {
+        stall->resourcesToAssemble()->AddResource(nullptr);
+    }
+    Seconds(3.5f);
+    EXPECT_EQ(stall->stacker()->currentResourceAmount(), 2);
+}
+
+TEST_F(FarmMapTest, EggsOfTheSceneRollDownTheGutterIntoTheStack) {
+    Load(TUTOR_STEP_COUNT,
+         {BuilderType::Field, BuilderType::BarnCow_1, BuilderType::Bridge, BuilderType::BarnChicken_1});
+    auto* chickens = FindObjectOfType<ChickenBarn>();
+    GameObject* yard = chickens->assemblersQueue()[0];
+    auto hens = yard->GetComponentsInChildren<ChickenAssembler>();
+    ASSERT_FALSE(hens.empty());
+    // Four eggs from the first hen: the fourth to finish the path is the first one stacked.
+    for (int i = 0; i < 12; ++i) {
+        hens[0]->resourcesToAssemble()->AddResource(nullptr);
+    }
+    Seconds(20.f);
+    EXPECT_EQ(chickens->eggsCollected(), 4);
+    EXPECT_EQ(chickens->stacker()->currentResourceAmount(), 1);
+}
+
+TEST_F(FarmMapTest, TheBridgeOpensTheWayToTheSecondIsland) {
+    const uint32_t ground = LayerMask::GetMask("Ground");
+    const Vector3 overWater{0.f, 5.f, 33.f};
+    Load(TUTOR_STEP_COUNT, {BuilderType::Field});
+    Builder* bridge = zones[BuilderType::Bridge];
+    ASSERT_NE(bridge->construction(), nullptr);
+    EXPECT_TRUE(bridge->construction()->activeInHierarchy()) << "the shore is closed";
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(overWater, Vec3::down, 10.f, ground, hit));
+    bridge->Build();
+    Seconds(0.6f); // the scale-in
+    EXPECT_FALSE(bridge->construction()->activeInHierarchy());
+    EXPECT_TRUE(Physics::Raycast(overWater, Vec3::down, 10.f, ground, hit));
+    // The chicken barn's zone stands on land beyond it.
+    Builder* hens = zones[BuilderType::BarnChicken_1];
+    EXPECT_TRUE(
+        Physics::Raycast(hens->transform()->position() + Vector3{0.f, 5.f, 0.f}, Vec3::down, 10.f, ground, hit));
+}
+
+} // namespace
+} // namespace meadow::test
