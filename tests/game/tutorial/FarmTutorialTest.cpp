@@ -1,6 +1,8 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/ui/Text.h"
+#include "game/construction/Builder.h"
+#include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
 #include "game/fields/Field.h"
 #include "game/player/PlayerController.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace meadow::test {
@@ -64,6 +67,31 @@ TEST_F(FarmTutorialTest, TheSceneListsOneTaskPerStepInOrderWithTitlesAndRewards)
     Transform* grass = tasks[static_cast<size_t>(TutorStep::CollectGrass)].CameraTarget;
     ASSERT_NE(grass, nullptr);
     EXPECT_NE(grass->gameObject()->GetComponentInChildren<Field>(), nullptr);
+}
+
+TEST_F(FarmTutorialTest, EveryTutorialPurchaseIsPaidForByTheStartMoneyAndTheEarlierRewards) {
+    Startup* startup = LoadFarm();
+    std::map<int, int> costOfStep;
+    for (Builder* builder : FindObjectsOfType<Builder>(true)) {
+        const int step = Builder::TutorEventFor(builder->GetBuilderType());
+        if (step != Builder::NO_TUTOR_EVENT) {
+            costOfStep[step] = builder->cost();
+        }
+    }
+    ASSERT_TRUE(costOfStep.count(static_cast<int>(TutorStep::BuyField)));
+    ASSERT_TRUE(costOfStep.count(static_cast<int>(TutorStep::ButCow1)));
+    int money = SaveManager::GetSaveData().Money;
+    EXPECT_EQ(money, 50);
+    EXPECT_LE(costOfStep[0], 50) << "the first field is bought with the money of a new game";
+    // Sales and coin piles only add to this; rewards alone must carry the player through.
+    const auto& tasks = startup->tutor()->tasks();
+    for (int step = 0; step < static_cast<int>(tasks.size()); ++step) {
+        if (auto it = costOfStep.find(step); it != costOfStep.end()) {
+            EXPECT_GE(money, it->second) << TutorStepName(static_cast<TutorStep>(step));
+            money -= it->second;
+        }
+        money += tasks[static_cast<size_t>(step)].Money;
+    }
 }
 
 TEST_F(FarmTutorialTest, ANewGameShowsTheFirstTaskInTheInGamePanelAndListensToThePlayersStack) {

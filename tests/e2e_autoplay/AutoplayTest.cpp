@@ -1,0 +1,168 @@
+// The autoplay bot playing the Farm scene from a fresh data directory, through the meadow binary
+// and in process.
+#include "app/Bot.h"
+#include "app/BotAutoplay.h"
+#include "app/CommandLine.h"
+#include "app/GameSession.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/storage/Prefs.h"
+#include "game/construction/Builder.h"
+#include "game/core/SaveManager.h"
+#include "game/tutorial/Tutor.h"
+#include "game/tutorial/TutorStep.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace meadow {
+namespace {
+
+struct Line {
+    int step = -1;
+    std::string name;
+    double time = 0.0;
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::vector<Line> tasks;
+};
+
+RunResult RunMeadow(const std::string& args) {
+    RunResult r;
+    const char* bin = std::getenv("MEADOW_BIN");
+    const std::string cmd = std::string(bin ? bin : ".") + "/meadow " + args + " 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        return r;
+    }
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
+        r.out.append(buf.data(), n);
+    }
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    static const std::regex line(R"(^task (\d+) (\w+) done at (\d+\.\d\d) s$)");
+    size_t start = 0;
+    while (start < r.out.size()) {
+        size_t end = r.out.find('\n', start);
+        if (end == std::string::npos) {
+            end = r.out.size();
+        }
+        std::smatch m;
+        const std::string text = r.out.substr(start, end - start);
+        if (std::regex_match(text, m, line)) {
+            r.tasks.push_back({std::stoi(m[1]), m[2], std::stod(m[3])});
+        }
+        start = end + 1;
+    }
+    return r;
+}
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() / ("meadow-autoplay-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Args(double seconds, const std::filesystem::path& data) const {
+        return "--headless --autoplay --no-telemetry --seed 7 --seconds " + std::to_string(seconds) + " --data-dir " +
+               data.string();
+    }
+
+    std::filesystem::path dir;
+};
+
+const char* const FIRST_TASKS[] = {"BuyField", "CollectGrass", "ButCow1", "FeedCow", "CollectMilk"};
+
+TEST_F(AutoplayTest, AFreshGameCompletesTheFirstFiveTasksInOrderAndTheSameSeedPlaysTheSame) {
+    const RunResult first = RunMeadow(Args(600, dir / "a"));
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    ASSERT_GE(first.tasks.size(), 5u) << first.out;
+    for (size_t i = 0; i < first.tasks.size(); ++i) {
+        EXPECT_EQ(first.tasks[i].step, static_cast<int>(i)) << first.out;
+        EXPECT_EQ(first.tasks[i].name, TutorStepName(static_cast<TutorStep>(i)));
+        if (i > 0) {
+            EXPECT_GE(first.tasks[i].time, first.tasks[i - 1].time);
+        }
+        EXPECT_LE(first.tasks[i].time, 600.0);
+    }
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(first.tasks[i].name, FIRST_TASKS[i]);
+    }
+    EXPECT_GT(first.tasks[0].time, 0.5) << "paying for the field takes its ticks";
+
+    const RunResult again = RunMeadow(Args(600, dir / "b"));
+    EXPECT_EQ(again.out, first.out) << "a run is the same for the same seed";
+}
+
+// The second run plays in process, so the rebuilt scene can be looked at.
+TEST_F(AutoplayTest, ARestartContinuesAtTheSavedTaskWithTheBoughtConstructionsRebuilt) {
+    const RunResult first = RunMeadow(Args(600, dir));
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    ASSERT_GE(first.tasks.size(), 5u) << first.out;
+    const int saved = first.tasks.back().step + 1;
+
+    Log::SetEcho(false);
+    Input::Reset();
+    app::Options options;
+    options.headless = true;
+    options.noTelemetry = true;
+    options.seed = 7;
+    options.dataDir = dir.string();
+    app::GameSession session(options);
+    std::string error;
+    ASSERT_TRUE(session.Start(error)) << error;
+    EXPECT_EQ(Prefs::GetInt("Tutor", -1), saved);
+    session.Frame(1.f / 60.f);
+
+    Tutor* tutor = FindObjectOfType<Tutor>();
+    ASSERT_NE(tutor, nullptr);
+    EXPECT_EQ(tutor->GetCurrentStep(), saved);
+    int rebuilt = 0;
+    for (Builder* builder : FindObjectsOfType<Builder>(true)) {
+        const BuilderType type = builder->GetBuilderType();
+        if (type == BuilderType::Field || type == BuilderType::BarnCow_1) {
+            EXPECT_TRUE(SaveManager::GetBuilderList().GetStatusForType(type));
+            EXPECT_TRUE(builder->IsBuild()) << "bought before the restart";
+            ASSERT_NE(builder->GetBuilding(), nullptr);
+            EXPECT_TRUE(builder->GetBuilding()->activeInHierarchy());
+            ++rebuilt;
+        }
+    }
+    EXPECT_EQ(rebuilt, 2);
+
+    // Playing on completes nothing twice.
+    app::Bot bot(session.runtime());
+    app::BotAutoplay autoplay(bot);
+    for (int i = 0; i < 60 * 60; ++i) {
+        autoplay.Tick();
+        session.Frame(1.f / 60.f);
+    }
+    for (const auto& task : autoplay.completed()) {
+        EXPECT_GE(task.step, saved);
+    }
+    session.Shutdown();
+    Prefs::OpenInMemory(); // let go of the data directory before it is removed
+}
+
+} // namespace
+} // namespace meadow
