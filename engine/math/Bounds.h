@@ -4,7 +4,7 @@
 
 namespace meadow {
 
-// Axis-aligned box in world space.
+// Axis-aligned box: a collider's world bounds, a mesh's own-space bounds.
 struct Bounds {
     Vector3 center{0.f};
     Vector3 extents{0.f}; // half the size

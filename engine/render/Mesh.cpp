@@ -29,7 +29,7 @@ Mesh::Mesh(std::string name, MeshData data) : _sortId(NextSortId()) {
 void Mesh::SetData(MeshData data) {
     _data = std::move(data);
     _bounds = _data.ComputeBounds();
-    Vector3 c = _bounds.center();
+    Vector3 c = _bounds.center;
     float r2 = 0.f;
     for (const Vertex& v : _data.vertices) {
         r2 = std::max(r2, glm::dot(v.position - c, v.position - c));

@@ -17,10 +17,10 @@ public:
 
     const MeshData& data() const { return _data; }
     const Bounds& bounds() const { return _bounds; }
-    // Radius of the sphere around bounds().center() that holds every vertex.
+    // Radius of the sphere around bounds().center that holds every vertex.
     float boundingRadius() const { return _radius; }
     // Lowest y of the shape, for the crop shader's growth from the base.
-    float minY() const { return _bounds.min.y; }
+    float minY() const { return _bounds.min().y; }
     uint32_t sortId() const { return _sortId; }
     // Bumped when the data is replaced, so the renderer uploads it again.
     uint32_t version() const { return _version; }

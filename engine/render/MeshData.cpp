@@ -3,16 +3,16 @@
 namespace meadow {
 
 Bounds MeshData::ComputeBounds() const {
-    Bounds b;
     if (vertices.empty()) {
-        return b;
+        return Bounds{};
     }
-    b.min = b.max = vertices[0].position;
+    Vector3 lo = vertices[0].position;
+    Vector3 hi = lo;
     for (const Vertex& v : vertices) {
-        b.min = glm::min(b.min, v.position);
-        b.max = glm::max(b.max, v.position);
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
     }
-    return b;
+    return Bounds::FromMinMax(lo, hi);
 }
 
 uint32_t MeshData::AddVertex(const Vector3& position, const Vector3& normal, const Vector2& uv) {

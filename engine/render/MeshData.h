@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
 
 #include <cstdint>
@@ -13,14 +14,6 @@ struct Vertex {
     Vector2 uv;
 };
 
-// Axis-aligned box in the mesh's own space.
-struct Bounds {
-    Vector3 min{0.f};
-    Vector3 max{0.f};
-
-    Vector3 center() const { return (min + max) * 0.5f; }
-    Vector3 extents() const { return (max - min) * 0.5f; }
-};
 
 // Triangle list on the CPU. Triangles wind so that cross(b - a, c - a) points out of the surface.
 struct MeshData {

@@ -44,11 +44,11 @@ Bounds MeshRenderer::worldBounds() const {
     Mesh* m = mesh();
     Bounds local = m ? m->bounds() : Bounds{};
     const Matrix4& model = transform()->localToWorldMatrix();
-    Vector3 center = Vector3(model * Vector4(local.center(), 1.f));
-    Vector3 e = local.extents();
+    Vector3 center = Vector3(model * Vector4(local.center, 1.f));
+    Vector3 e = local.extents;
     Vector3 extents = glm::abs(Vector3(model[0])) * e.x + glm::abs(Vector3(model[1])) * e.y +
                       glm::abs(Vector3(model[2])) * e.z;
-    return {center - extents, center + extents};
+    return Bounds{center, extents};
 }
 
 void MeshRenderer::Fields(FieldVisitor& f) {

@@ -105,7 +105,7 @@ void Renderer::Submit(const Mesh* mesh, const Material* material, const Matrix4&
         return;
     }
     ++_stats.submitted;
-    Vector3 center = Vector3(model * Vector4(mesh->bounds().center(), 1.f));
+    Vector3 center = Vector3(model * Vector4(mesh->bounds().center, 1.f));
     float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
                             glm::length(Vector3(model[2]))});
     if (!_view.SphereVisible(center, mesh->boundingRadius() * scale)) {
@@ -236,7 +236,7 @@ void Renderer::SetMaterialUniforms(Shader& shader, const Material& material, con
     switch (material.shader()) {
     case ShaderKind::Crop: {
         shader.SetFloat("u_growth", material.GetFloat("_GrowthPercent"));
-        shader.SetVector2("u_meshRangeY", Vector2(mesh.bounds().min.y, mesh.bounds().max.y));
+        shader.SetVector2("u_meshRangeY", Vector2(mesh.bounds().min().y, mesh.bounds().max().y));
         shader.SetVector4("u_push0", Vector4(Vector3(material.GetVector("_PlayerPosition")),
                                              material.GetFloat("_PushForce")));
         float dogForce = material.HasProperty("_DogPosition") ? material.GetFloat("_DogPushForce") : 0.f;

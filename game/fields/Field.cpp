@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
@@ -124,14 +125,9 @@ void Field::Create() {
         Log::Error("Field " + gameObject()->name() + ": no _collider");
         return;
     }
-    // The area is drawn only while editing. Found by its registered name: the renderer's header
-    // cannot share a unit with the physics headers (each declares its own Bounds).
-    for (const auto& component : _collider->gameObject()->components()) {
-        if (ComponentRegistry::NameOf(*component) == "MeshRenderer") {
-            if (auto* renderer = dynamic_cast<Behaviour*>(component.get())) {
-                renderer->SetEnabled(false);
-            }
-        }
+    // The area is drawn only while editing.
+    if (auto* renderer = _collider->gameObject()->GetComponent<MeshRenderer>()) {
+        renderer->SetEnabled(false);
     }
     Physics::SyncTransforms();
     Bounds bounds = _collider->bounds();

@@ -51,8 +51,8 @@ TEST_P(PrimitiveShape, IndicesFormTrianglesWithinTheVertexList) {
 TEST_P(PrimitiveShape, HasTheDocumentedSize) {
     Bounds b = mesh.ComputeBounds();
     for (int axis = 0; axis < 3; ++axis) {
-        EXPECT_NEAR(b.min[axis], GetParam().min[axis], 1e-4f) << "axis " << axis;
-        EXPECT_NEAR(b.max[axis], GetParam().max[axis], 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(b.min()[axis], GetParam().min[axis], 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(b.max()[axis], GetParam().max[axis], 1e-4f) << "axis " << axis;
     }
 }
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveShape, ::testing::ValuesIn(SHAPES)
 class ClosedShape : public PrimitiveShape {};
 
 TEST_P(ClosedShape, FacesOutwardAndHasNoHoles) {
-    Vector3 center = mesh.ComputeBounds().center();
+    Vector3 center = mesh.ComputeBounds().center;
     for (const Vertex& v : mesh.vertices) {
         ASSERT_GT(glm::dot(v.normal, v.position - center), 0.f);
     }

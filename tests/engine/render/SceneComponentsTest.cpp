@@ -62,9 +62,9 @@ TEST_F(RenderComponents, RendererResolvesMeshAndMaterialByName) {
     r->transform()->SetLocalScale({2.f, 4.f, 2.f});
     r->transform()->SetRotation(Euler(0.f, 45.f, 0.f));
     Bounds b = r->worldBounds();
-    EXPECT_NEAR(b.center().x, 10.f, 1e-4f);
-    EXPECT_NEAR(b.extents().y, 2.f, 1e-4f);
-    EXPECT_NEAR(b.extents().x, std::sqrt(2.f), 1e-4f); // a turned square reaches further
+    EXPECT_NEAR(b.center.x, 10.f, 1e-4f);
+    EXPECT_NEAR(b.extents.y, 2.f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, std::sqrt(2.f), 1e-4f); // a turned square reaches further
 }
 
 TEST_F(RenderComponents, MainCameraPrefersTheTaggedOne) {
