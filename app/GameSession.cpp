@@ -55,7 +55,10 @@ void GameSession::Shutdown() {
         return;
     }
     _shutDown = true;
-    _runtime->SetFocus(false);
+    // The window may have delivered the loss already (a close is a loss of focus first).
+    if (_runtime->hasFocus()) {
+        _runtime->SetFocus(false);
+    }
 }
 
 std::string GameSession::ReportJson() const {
