@@ -213,6 +213,13 @@ size_t Builder::flyingCoinCount() const {
         std::count_if(_flyingCoins.begin(), _flyingCoins.end(), [](const Ref<GameObject>& c) { return c.IsValid(); }));
 }
 
+void Builder::TrackCoin(GameObject* coin) {
+    _flyingCoins.erase(
+        std::remove_if(_flyingCoins.begin(), _flyingCoins.end(), [](const Ref<GameObject>& c) { return !c.IsValid(); }),
+        _flyingCoins.end());
+    _flyingCoins.emplace_back(coin);
+}
+
 Routine Builder::Buying(Ref<PlayerController> player) {
     const float tickAmount = static_cast<float>(_startCost) * TICK_SHARE;
     while (true) {
@@ -287,10 +294,7 @@ Routine Builder::MoneyFlying(Vector3 from, Vector3 to) {
         co_return;
     }
     Ref<GameObject> coinRef(coin);
-    _flyingCoins.erase(
-        std::remove_if(_flyingCoins.begin(), _flyingCoins.end(), [](const Ref<GameObject>& c) { return !c.IsValid(); }),
-        _flyingCoins.end());
-    _flyingCoins.push_back(coinRef);
+    TrackCoin(coin);
 
     const float side = _moneyFlyingRightLenght * Random::Range(-1.f, 1.f);
     const Quaternion look = LookRotation(to - from, Vec3::up);

@@ -78,6 +78,7 @@ private:
     // Takes the amount from the live money record and shows the new money on the in-game panel.
     void Pay(int amount);
     void BeginHiding();
+    void TrackCoin(GameObject* coin);
 
     Routine Buying(Ref<PlayerController> player);
     Routine MoneyFlying(Vector3 from, Vector3 to);
