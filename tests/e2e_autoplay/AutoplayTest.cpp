@@ -116,7 +116,7 @@ TEST_F(AutoplayTest, AFreshGameCompletesTheFirstFiveTasksInOrderAndTheSameSeedPl
 
 // The second run plays in process, so the rebuilt scene can be looked at.
 TEST_F(AutoplayTest, ARestartContinuesAtTheSavedTaskWithTheBoughtConstructionsRebuilt) {
-    const RunResult first = RunMeadow(Args(600, dir));
+    const RunResult first = RunMeadow(Args(120, dir));
     ASSERT_EQ(first.exitCode, 0) << first.out;
     ASSERT_GE(first.tasks.size(), 5u) << first.out;
     const int saved = first.tasks.back().step + 1;
