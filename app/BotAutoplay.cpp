@@ -7,6 +7,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/fields/Field.h"
 #include "game/player/PlayerController.h"
+#include "game/resources/BackStacker.h"
+#include "game/resources/Stacker.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
 
@@ -33,6 +35,10 @@ BotAutoplay::Skill BotAutoplay::SkillFor(int step) {
     switch (static_cast<TutorStep>(step)) {
     case TutorStep::CollectGrass:
         return Skill::Harvest;
+    case TutorStep::FeedCow:
+        return Skill::Feed;
+    case TutorStep::CollectMilk:
+        return Skill::Collect;
     case TutorStep::Wait:
         return Skill::Wait;
     default:
@@ -63,6 +69,8 @@ void BotAutoplay::OnTutorEvent(int newStep) {
     task.time = Runtime::Current() ? Runtime::Current()->time().time : 0.0;
     _completed.push_back(task);
     _plant = -1;
+    _errand = Errand::None;
+    _waitedAtEmptyStack = 0.f;
     if (onTaskCompleted) {
         onTaskCompleted(task);
     }
@@ -85,6 +93,12 @@ void BotAutoplay::Tick() {
     case Skill::Harvest:
         Harvest(target);
         break;
+    case Skill::Feed:
+        Feed(target);
+        break;
+    case Skill::Collect:
+        Collect(target);
+        break;
     case Skill::Wait:
     case Skill::Idle:
         _bot.Release();
@@ -94,6 +108,87 @@ void BotAutoplay::Tick() {
 
 void BotAutoplay::StandOn(Transform* target) {
     Walk(target->position(), STAND_RADIUS);
+}
+
+Transform* BotAutoplay::TaskTarget(int step) const {
+    Tutor* tutor = _tutor.get();
+    if (!tutor || step < 0 || step >= static_cast<int>(tutor->tasks().size())) {
+        return nullptr;
+    }
+    return tutor->tasks()[static_cast<size_t>(step)].CameraTarget;
+}
+
+BackStacker* BotAutoplay::CarriedStack() {
+    PlayerController* player = _bot.player();
+    return player ? player->GetComponent<BackStacker>() : nullptr;
+}
+
+void BotAutoplay::Feed(Transform* feeder) {
+    BackStacker* carried = CarriedStack();
+    if (_errand == Errand::None && carried && carried->GetWeightBackpack() == 0) {
+        _errand = Errand::Gathering;
+    }
+    if (_errand != Errand::None) {
+        RunErrand();
+        return;
+    }
+    StandOn(feeder);
+}
+
+void BotAutoplay::Collect(Transform* target) {
+    if (_errand != Errand::None) {
+        RunErrand();
+        return;
+    }
+    const bool arrived = Walk(target->position(), STAND_RADIUS);
+    Stacker* stack = target->gameObject()->GetComponentInChildren<Stacker>(true);
+    if (!arrived || !stack || stack->CheckAvailabilityResources()) {
+        _waitedAtEmptyStack = 0.f;
+        return;
+    }
+    _waitedAtEmptyStack += Time::deltaTime();
+    if (_waitedAtEmptyStack >= EMPTY_STACK_PATIENCE) {
+        // Nothing is being made: bring the makers something to make it from.
+        BackStacker* carried = CarriedStack();
+        _errand = carried && carried->GetWeightBackpack() > 0 ? Errand::Feeding : Errand::Gathering;
+        _waitedAtEmptyStack = 0.f;
+    }
+}
+
+void BotAutoplay::RunErrand() {
+    BackStacker* carried = CarriedStack();
+    if (!carried) {
+        _errand = Errand::None;
+        _bot.Release();
+        return;
+    }
+    if (_errand == Errand::Gathering && carried->IsFull(0)) {
+        _errand = Errand::Feeding;
+    }
+    if (_errand == Errand::Feeding && carried->GetWeightBackpack() == 0) {
+        _errand = Errand::None;
+        _bot.Release();
+        return;
+    }
+    if (_errand == Errand::Gathering) {
+        Transform* field = TaskTarget(static_cast<int>(TutorStep::CollectGrass));
+        if (!field) {
+            Field* any = FindObjectOfType<Field>();
+            field = any ? any->transform() : nullptr;
+        }
+        if (field) {
+            Harvest(field);
+        } else {
+            _bot.Release();
+        }
+        return;
+    }
+    if (Transform* feeder = TaskTarget(static_cast<int>(TutorStep::FeedCow))) {
+        StandOn(feeder);
+    } else {
+        _errand = Errand::None;
+        _bot.Release();
+    }
 }
 
 Field* BotAutoplay::FieldAt(Transform* target) const {

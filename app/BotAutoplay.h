@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace meadow {
+class BackStacker;
 class Field;
 class Transform;
 class Tutor;
@@ -20,11 +21,13 @@ class Bot;
 
 // The autoplay bot's judgement. From the current tutorial task, its step and its camera target,
 // it picks what a player would do there and does it with the thumb alone (Bot): walk to a zone and
-// stand still on it, harvest a field until the stack is full, stand at a feeder or a stack, or
-// wait. Call Tick once per frame, before the frame runs.
+// stand still on it, harvest a field until the stack is full, stand at a feeder until unloaded or
+// at a stack until it hands over, or wait. With nothing to feed (a game resumed at that task, its
+// stack empty again) it fetches a full stack of grass first, as a player would. Call Tick once per
+// frame, before the frame runs.
 class BotAutoplay {
 public:
-    enum class Skill { Idle, StandOn, Harvest, Wait };
+    enum class Skill { Idle, StandOn, Harvest, Feed, Collect, Wait };
 
     struct CompletedTask {
         int step = 0;
@@ -40,6 +43,8 @@ public:
     static constexpr float STUCK_PROGRESS = 0.25f;
     static constexpr float STUCK_TIME = 0.75f;
     static constexpr float DETOUR_DISTANCE = 2.5f;
+    // Standing this long at an empty output stack means nothing is being made for it.
+    static constexpr float EMPTY_STACK_PATIENCE = 8.f;
 
     explicit BotAutoplay(Bot& bot);
     ~BotAutoplay();
@@ -65,6 +70,13 @@ private:
     void OnTutorEvent(int newStep);
     void StandOn(Transform* target);
     void Harvest(Transform* target);
+    void Feed(Transform* feeder);
+    void Collect(Transform* stack);
+    // One step of fetching: harvest until the stack is full, then stand at the tutorial's feeder
+    // until it is empty; back to Errand::None then.
+    void RunErrand();
+    BackStacker* CarriedStack();
+    Transform* TaskTarget(int step) const;
     Field* FieldAt(Transform* target) const;
     // Walks towards the goal around whatever blocks the straight line; true once there.
     bool Walk(Vector3 goal, float radius);
@@ -76,6 +88,10 @@ private:
     Skill _skill = Skill::Idle;
 
     int _plant = -1;
+    // Fetching grass for the makers: harvest a full stack, then empty it into the feeder.
+    enum class Errand { None, Gathering, Feeding };
+    Errand _errand = Errand::None;
+    float _waitedAtEmptyStack = 0.f;
     Vector3 _goal{0.f};
     float _closest = 0.f;
     float _sinceProgress = 0.f;

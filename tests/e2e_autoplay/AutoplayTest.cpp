@@ -164,5 +164,30 @@ TEST_F(AutoplayTest, ARestartContinuesAtTheSavedTaskWithTheBoughtConstructionsRe
     Prefs::OpenInMemory(); // let go of the data directory before it is removed
 }
 
+// Production counts and carried stacks start empty at every start: resumed at a task that feeds
+// the cow or collects its milk, the bot first fetches grass, as a player would.
+TEST_F(AutoplayTest, AGameResumedAtAFeedingTaskFetchesGrassFirst) {
+    const RunResult first = RunMeadow(Args(120, dir));
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    ASSERT_GE(first.tasks.size(), 5u) << first.out;
+    const std::string prefs = (dir / Prefs::FILE_NAME).string();
+    for (TutorStep resume : {TutorStep::FeedCow, TutorStep::CollectMilk}) {
+        const int step = static_cast<int>(resume);
+        ASSERT_TRUE(Prefs::Open(prefs));
+        Prefs::SetInt("Tutor", step);
+        for (int later = step; later < TUTOR_STEP_COUNT; ++later) {
+            Prefs::DeleteKey(Tutor::FlagKey(later));
+        }
+        Prefs::Close();
+        const RunResult resumed = RunMeadow(Args(90, dir));
+        ASSERT_EQ(resumed.exitCode, 0) << resumed.out;
+        ASSERT_GE(resumed.tasks.size(), static_cast<size_t>(5 - step)) << TutorStepName(resume) << resumed.out;
+        for (size_t i = 0; i < resumed.tasks.size(); ++i) {
+            EXPECT_EQ(resumed.tasks[i].step, step + static_cast<int>(i)) << resumed.out;
+        }
+    }
+    Prefs::OpenInMemory();
+}
+
 } // namespace
 } // namespace meadow
