@@ -1,9 +1,12 @@
 #include "app/WindowLoop.h"
 
+#include "app/Bot.h"
+#include "app/BotAutoplay.h"
 #include "app/GameSession.h"
 #include "engine/render/WindowApp.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace meadow::app {
 
@@ -29,6 +32,17 @@ int RunWindowed(const Options& options) {
     if (!options.screenshot.empty()) {
         run.screenshotPath = options.screenshot;
         run.screenshotAt = options.screenshotAt;
+    }
+    std::unique_ptr<Bot> bot;
+    std::unique_ptr<BotAutoplay> autoplay;
+    if (options.autoplay) {
+        bot = std::make_unique<Bot>(session.runtime());
+        autoplay = std::make_unique<BotAutoplay>(*bot);
+        autoplay->onTaskCompleted = [](const BotAutoplay::CompletedTask& task) {
+            std::printf("%s\n", BotAutoplay::Describe(task).c_str());
+            std::fflush(stdout);
+        };
+        run.beforeFrame = [&autoplay] { autoplay->Tick(); };
     }
     int code = app.Run(session.runtime(), run);
     if (code != 0) {

@@ -175,6 +175,16 @@ void Window::SetFocus(bool hasFocus) {
     }
 }
 
+// A close is always a loss of focus, even for a window that lost it earlier: whatever changed
+// since then must still be saved.
+void Window::LoseFocusForClose() {
+    if (_hasFocus) {
+        SetFocus(false);
+    } else if (onFocusChanged) {
+        onFocusChanged(false);
+    }
+}
+
 int Window::FingerId(int64_t sdlFinger, bool allocate) {
     auto it = _fingers.find(sdlFinger);
     if (it != _fingers.end()) {
@@ -216,7 +226,7 @@ void Window::Handle(const SDL_Event& event) {
             RefreshSize();
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            SetFocus(false);
+            LoseFocusForClose();
             _closeRequested = true;
             if (onCloseRequested) {
                 onCloseRequested();
@@ -227,7 +237,7 @@ void Window::Handle(const SDL_Event& event) {
         }
     }
     if (event.type == SDL_QUIT) {
-        SetFocus(false);
+        LoseFocusForClose();
         if (!_closeRequested) {
             _closeRequested = true;
             if (onCloseRequested) {

@@ -61,6 +61,7 @@ public:
 private:
     void Handle(const SDL_Event& event);
     void SetFocus(bool hasFocus);
+    void LoseFocusForClose();
     void RefreshSize();
     int FingerId(int64_t sdlFinger, bool allocate);
 

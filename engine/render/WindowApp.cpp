@@ -110,6 +110,9 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
         if (shootNow) {
             RequestScreenshot(options.screenshotPath);
         }
+        if (options.beforeFrame) {
+            options.beforeFrame();
+        }
         if (!Frame(runtime, delta)) {
             return report(0);
         }

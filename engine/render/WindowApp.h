@@ -6,6 +6,7 @@
 #include "engine/render/UiRenderer.h"
 #include "engine/render/Window.h"
 
+#include <functional>
 #include <string>
 
 namespace meadow {
@@ -22,6 +23,7 @@ public:
         double seconds = -1.0;      // stop after this much unscaled game time; < 0 runs until closed
         std::string screenshotPath; // with screenshotAt: write this frame as a PNG, then stop
         double screenshotAt = 0.0;  // unscaled game seconds
+        std::function<void()> beforeFrame; // called before every frame (the autoplay bot's thumb)
     };
 
     WindowApp() = default;
