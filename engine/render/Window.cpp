@@ -226,7 +226,9 @@ void Window::Handle(const SDL_Event& event) {
             RefreshSize();
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            LoseFocusForClose();
+            if (!_closeRequested) {
+                LoseFocusForClose();
+            }
             _closeRequested = true;
             if (onCloseRequested) {
                 onCloseRequested();
@@ -237,7 +239,9 @@ void Window::Handle(const SDL_Event& event) {
         }
     }
     if (event.type == SDL_QUIT) {
-        LoseFocusForClose();
+        if (!_closeRequested) {
+            LoseFocusForClose();
+        }
         if (!_closeRequested) {
             _closeRequested = true;
             if (onCloseRequested) {

@@ -152,5 +152,17 @@ TEST_F(WindowInput, ClosingIsALossOfFocusFirst) {
     EXPECT_EQ(calls, (std::vector<std::string>{"blur", "close"}));
 }
 
+TEST_F(WindowInput, ClosingAnUnfocusedWindowStillReportsALossOfFocus) {
+    // Whatever changed since the window lost focus must still be saved on the way out.
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    window.PollEvents();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    window.PollEvents();
+    EXPECT_TRUE(window.closeRequested());
+    EXPECT_EQ(calls, (std::vector<std::string>{"blur", "blur", "close"}));
+}
+
 } // namespace
 } // namespace meadow
