@@ -18,7 +18,9 @@ namespace meadow::app {
 
 GameSession::GameSession(const Options& options) : _options(options) {}
 
-GameSession::~GameSession() { Shutdown(); }
+GameSession::~GameSession() {
+    Shutdown();
+}
 
 bool GameSession::Start(std::string& error) {
     _dataDir = DataDirectory::Resolve(_options.dataDir);
@@ -48,7 +50,9 @@ bool GameSession::Start(std::string& error) {
     return true;
 }
 
-void GameSession::Frame(float deltaTime) { _runtime->Frame(deltaTime); }
+void GameSession::Frame(float deltaTime) {
+    _runtime->Frame(deltaTime);
+}
 
 void GameSession::Shutdown() {
     if (_shutDown || !_runtime) {

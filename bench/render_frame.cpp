@@ -54,8 +54,8 @@ Camera* BuildFarm(Scene& scene) {
     crop->SetFloat("_PushForce", 35.f);
     for (int i = 0; i < PLANTS; ++i) {
         GameObject* plant = scene.CreateGameObject("Wheat");
-        plant->transform()->SetPosition({-4.f + 0.4f * static_cast<float>(i % 20), 0.35f,
-                                         0.f + 0.4f * static_cast<float>(i / 20)});
+        plant->transform()->SetPosition(
+            {-4.f + 0.4f * static_cast<float>(i % 20), 0.35f, 0.f + 0.4f * static_cast<float>(i / 20)});
         plant->transform()->SetLocalScale({0.25f, 0.7f, 0.25f});
         plant->AddComponent<MeshRenderer>("Cone", Colors::white, crop);
     }

@@ -5,7 +5,9 @@
 
 namespace meadow {
 
-Transform* Component::transform() const { return _gameObject->transform(); }
+Transform* Component::transform() const {
+    return _gameObject->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return _gameObject && _gameObject->activeInHierarchy() && IsEnabledSelf() && !_destroyRequested;

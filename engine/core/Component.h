@@ -30,12 +30,9 @@ public:
     bool isActiveAndEnabled() const;
     virtual bool IsEnabledSelf() const { return true; }
 
-    template <class T>
-    T* GetComponent() const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
     virtual void Awake() {}
     virtual void OnEnable() {}

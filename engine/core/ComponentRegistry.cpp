@@ -42,14 +42,18 @@ std::unique_ptr<Component> ComponentRegistry::CreateComponent(const std::string&
     return std::unique_ptr<Component>(static_cast<Component*>(obj.release()));
 }
 
-std::string ComponentRegistry::NameOf(const Object& object) { return NameOf(std::type_index(typeid(object))); }
+std::string ComponentRegistry::NameOf(const Object& object) {
+    return NameOf(std::type_index(typeid(object)));
+}
 
 std::string ComponentRegistry::NameOf(std::type_index type) {
     auto it = T().names.find(type);
     return it == T().names.end() ? std::string() : it->second;
 }
 
-bool ComponentRegistry::IsRegistered(const std::string& name) { return T().byName.count(name) > 0; }
+bool ComponentRegistry::IsRegistered(const std::string& name) {
+    return T().byName.count(name) > 0;
+}
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;

@@ -27,11 +27,10 @@ public:
     static std::vector<std::string> Names();
 };
 
-template <class T>
-struct ComponentRegistration {
+template <class T> struct ComponentRegistration {
     explicit ComponentRegistration(const char* name, bool isComponent) {
-        ComponentRegistry::Register(name, std::type_index(typeid(T)), [] { return std::unique_ptr<Object>(new T()); },
-                                    isComponent);
+        ComponentRegistry::Register(
+            name, std::type_index(typeid(T)), [] { return std::unique_ptr<Object>(new T()); }, isComponent);
     }
 };
 
@@ -41,9 +40,9 @@ struct ComponentRegistration {
 #define MEADOW_REGISTRATION_CAT(a, b) MEADOW_REGISTRATION_CAT2(a, b)
 
 // Registers a component type under its class name. Put it in the type's .cpp file.
-#define MEADOW_COMPONENT(Type)                                                                                        \
+#define MEADOW_COMPONENT(Type)                                                                                         \
     static ::meadow::ComponentRegistration<Type> MEADOW_REGISTRATION_CAT(g_registration_, __LINE__)(#Type, true)
 
 // Registers a data-asset type (loaded from assets/data) under its class name.
-#define MEADOW_DATA_ASSET(Type)                                                                                       \
+#define MEADOW_DATA_ASSET(Type)                                                                                        \
     static ::meadow::ComponentRegistration<Type> MEADOW_REGISTRATION_CAT(g_registration_, __LINE__)(#Type, false)

@@ -18,8 +18,7 @@ struct Subscription {
 // the raise, as multicast delegates do: every handler subscribed when the raise began runs, even
 // one removed by an earlier handler of the same raise, and one added during the raise runs from
 // the next raise on. Raising with no handlers does nothing.
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
@@ -32,8 +31,7 @@ public:
     }
 
     // Member-function form that can be removed by (object, method).
-    template <class T>
-    Subscription Add(T* object, void (T::*method)(Args...)) {
+    template <class T> Subscription Add(T* object, void (T::*method)(Args...)) {
         auto entry = std::make_shared<Entry>();
         entry->id = NextId();
         entry->handler = [object, method](Args... args) { (object->*method)(args...); };
@@ -54,8 +52,7 @@ public:
         }
     }
 
-    template <class T>
-    void Remove(T* object, void (T::*method)(Args...)) {
+    template <class T> void Remove(T* object, void (T::*method)(Args...)) {
         for (size_t i = 0; i < _entries.size(); ++i) {
             auto& e = _entries[i];
             if (e->object == object && e->methodSize == sizeof(method) &&
@@ -77,9 +74,7 @@ public:
         }
     }
 
-    void Clear() {
-        _entries.clear();
-    }
+    void Clear() { _entries.clear(); }
 
     void Invoke(Args... args) const {
         if (_entries.empty()) {

@@ -8,7 +8,9 @@
 
 namespace meadow {
 
-GameObject::GameObject(std::string name, Scene* scene) : _transform(this), _scene(scene) { _name = std::move(name); }
+GameObject::GameObject(std::string name, Scene* scene) : _transform(this), _scene(scene) {
+    _name = std::move(name);
+}
 
 GameObject::~GameObject() = default;
 

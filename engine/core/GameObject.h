@@ -33,8 +33,7 @@ public:
     const std::string& tag() const { return _tag; }
     void SetTag(std::string tag) { _tag = std::move(tag); }
 
-    template <class T, class... A>
-    T* AddComponent(A&&... args) {
+    template <class T, class... A> T* AddComponent(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         return static_cast<T*>(AddComponent(std::unique_ptr<Component>(new T(std::forward<A>(args)...))));
     }
@@ -44,8 +43,7 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : _components) {
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 return t;
@@ -53,23 +51,20 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    void GetComponents(std::vector<T*>& out) const {
+    template <class T> void GetComponents(std::vector<T*>& out) const {
         for (auto& c : _components) {
             if (auto* t = dynamic_cast<T*>(c.get())) {
                 out.push_back(t);
             }
         }
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         GetComponents(out);
         return out;
     }
     // This object first, then its descendants depth first.
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy) {
             return nullptr;
         }
@@ -83,8 +78,7 @@ public:
         }
         return nullptr;
     }
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !_activeInHierarchy) {
             return;
         }
@@ -93,15 +87,13 @@ public:
             child->gameObject()->GetComponentsInChildren(out, includeInactive);
         }
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         GetComponentsInChildren(out, includeInactive);
         return out;
     }
     // This object first, then its ancestors.
-    template <class T>
-    T* GetComponentInParent() const {
+    template <class T> T* GetComponentInParent() const {
         for (const Transform* t = &_transform; t; t = t->parent()) {
             if (T* found = t->gameObject()->GetComponent<T>()) {
                 return found;
@@ -132,16 +124,13 @@ private:
     size_t _ownedIndex = 0;
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return _gameObject->GetComponent<T>();
 }
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return _gameObject->GetComponentInChildren<T>(includeInactive);
 }
-template <class T>
-T* Component::GetComponentInParent() const {
+template <class T> T* Component::GetComponentInParent() const {
     return _gameObject->GetComponentInParent<T>();
 }
 

@@ -15,9 +15,15 @@ bool& Echo() {
 }
 } // namespace
 
-void Log::Info(const std::string& text) { Write(LogLevel::Info, text); }
-void Log::Warning(const std::string& text) { Write(LogLevel::Warning, text); }
-void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
+void Log::Info(const std::string& text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(const std::string& text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(const std::string& text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, const std::string& text) {
     auto& lines = Lines();
@@ -31,7 +37,9 @@ void Log::Write(LogLevel level, const std::string& text) {
     }
 }
 
-const std::vector<LogLine>& Log::Buffer() { return Lines(); }
+const std::vector<LogLine>& Log::Buffer() {
+    return Lines();
+}
 
 bool Log::Contains(const std::string& fragment) {
     for (const auto& line : Lines()) {
@@ -42,7 +50,11 @@ bool Log::Contains(const std::string& fragment) {
     return false;
 }
 
-void Log::Clear() { Lines().clear(); }
-void Log::SetEcho(bool echo) { Echo() = echo; }
+void Log::Clear() {
+    Lines().clear();
+}
+void Log::SetEcho(bool echo) {
+    Echo() = echo;
+}
 
 } // namespace meadow

@@ -38,8 +38,7 @@ private:
 };
 
 // Weak handle: reads null once its object has been freed. Cheap to copy and compare.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -48,8 +47,7 @@ public:
             _life = static_cast<const Object*>(object)->lifeFlag();
         }
     }
-    template <class U>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    template <class U> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const { return _life && _life->alive ? _ptr : nullptr; }
     T* operator->() const { return get(); }

@@ -39,9 +39,13 @@ Generator& Gen() {
 }
 } // namespace
 
-void Random::InitState(uint64_t seed) { Gen().Seed(seed); }
+void Random::InitState(uint64_t seed) {
+    Gen().Seed(seed);
+}
 
-uint64_t Random::NextBits() { return Gen().Next(); }
+uint64_t Random::NextBits() {
+    return Gen().Next();
+}
 
 float Random::value() {
     // 24 random bits over 2^24 - 1 so that both 0 and 1 can come out.
@@ -49,7 +53,9 @@ float Random::value() {
     return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1u);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) {

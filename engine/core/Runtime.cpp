@@ -38,7 +38,9 @@ Runtime::~Runtime() {
     g_current = _previous;
 }
 
-Runtime* Runtime::Current() { return g_current; }
+Runtime* Runtime::Current() {
+    return g_current;
+}
 
 std::vector<Scene*> Runtime::loadedScenes() const {
     std::vector<Scene*> out;

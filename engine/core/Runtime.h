@@ -59,20 +59,17 @@ public:
     TimeState& time() { return _time; }
     RoutineScheduler& routines() { return *_routines; }
 
-    template <class T>
-    T* GetSystem() const {
+    template <class T> T* GetSystem() const {
         auto it = _systemIndex.find(std::type_index(typeid(T)));
         return it == _systemIndex.end() ? nullptr : static_cast<T*>(it->second);
     }
-    template <class T>
-    T* AddSystem(std::unique_ptr<T> system) {
+    template <class T> T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
         _systemIndex[std::type_index(typeid(T))] = raw;
         _systems.push_back(std::move(system));
         return raw;
     }
-    template <class T, class... A>
-    T* GetOrAddSystem(A&&... args) {
+    template <class T, class... A> T* GetOrAddSystem(A&&... args) {
         if (T* s = GetSystem<T>()) {
             return s;
         }
@@ -116,8 +113,7 @@ private:
 
 // Scene-wide searches over the active and the persistent scene, depth first in scene order.
 // Derived classes and interfaces match.
-template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
+template <class T> T* FindObjectOfType(bool includeInactive = false) {
     Runtime* rt = Runtime::Current();
     if (!rt) {
         return nullptr;
@@ -132,8 +128,7 @@ T* FindObjectOfType(bool includeInactive = false) {
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     Runtime* rt = Runtime::Current();
     if (!rt) {

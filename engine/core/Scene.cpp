@@ -21,7 +21,9 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     return raw;
 }
 
-void Scene::BeginConstruction() { ++_constructionDepth; }
+void Scene::BeginConstruction() {
+    ++_constructionDepth;
+}
 
 void Scene::EndConstruction() {
     if (_constructionDepth == 0 || --_constructionDepth > 0) {

@@ -53,10 +53,18 @@ bool Build(int index, std::unique_ptr<Scene>& out, std::string& error) {
 }
 } // namespace
 
-void SceneManager::SetLoader(Loader loader) { S().loader = std::move(loader); }
-void SceneManager::SetBuildList(std::vector<std::string> sceneFiles) { S().buildList = std::move(sceneFiles); }
-const std::vector<std::string>& SceneManager::buildList() { return S().buildList; }
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(S().buildList.size()); }
+void SceneManager::SetLoader(Loader loader) {
+    S().loader = std::move(loader);
+}
+void SceneManager::SetBuildList(std::vector<std::string> sceneFiles) {
+    S().buildList = std::move(sceneFiles);
+}
+const std::vector<std::string>& SceneManager::buildList() {
+    return S().buildList;
+}
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(S().buildList.size());
+}
 
 Scene* SceneManager::GetActiveScene() {
     Runtime* rt = Runtime::Current();

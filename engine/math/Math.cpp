@@ -2,9 +2,15 @@
 
 namespace meadow {
 
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
-Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
-Color Lerp(const Color& a, const Color& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
+Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
+Color Lerp(const Color& a, const Color& b, float t) {
+    return a + (b - a) * Mathf::Clamp01(t);
+}
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
     Vector3 delta = target - current;
@@ -25,8 +31,12 @@ Vector3 ClampMagnitude(const Vector3& v, float maxLength) {
     return len > maxLength && len > 0.f ? v * (maxLength / len) : v;
 }
 
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-float Magnitude(const Vector3& v) { return glm::length(v); }
+float SqrMagnitude(const Vector3& v) {
+    return glm::dot(v, v);
+}
+float Magnitude(const Vector3& v) {
+    return glm::length(v);
+}
 
 float SqrHorizontalDistance(const Vector3& a, const Vector3& b) {
     float dx = a.x - b.x;

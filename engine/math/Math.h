@@ -42,12 +42,24 @@ inline constexpr float Deg2Rad = PI / 180.f;
 inline constexpr float Rad2Deg = 180.f / PI;
 inline constexpr float Epsilon = 1e-6f;
 
-inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
-inline int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a == b ? 0.f : Clamp01((v - a) / (b - a)); }
+inline float Clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return std::min(std::max(v, lo), hi);
+}
+inline float Clamp01(float v) {
+    return Clamp(v, 0.f, 1.f);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.f : Clamp01((v - a) / (b - a));
+}
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f * 8.f);
 }
@@ -57,15 +69,23 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     }
     return current + (target > current ? maxDelta : -maxDelta);
 }
-inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.f, length); }
+inline float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.f, length);
+}
 // Shortest signed difference between two angles in degrees, in -180..180.
 inline float DeltaAngle(float current, float target) {
     float delta = Repeat(target - current, 360.f);
     return delta > 180.f ? delta - 360.f : delta;
 }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-inline int RoundToInt(float v) { return static_cast<int>(std::round(v)); }
+inline int FloorToInt(float v) {
+    return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+    return static_cast<int>(std::ceil(v));
+}
+inline int RoundToInt(float v) {
+    return static_cast<int>(std::round(v));
+}
 } // namespace Mathf
 
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
@@ -81,7 +101,9 @@ bool Approximately(const Vector3& a, const Vector3& b, float tolerance = 1e-4f);
 
 // Quaternion built from Euler degrees, applied Z, then X, then Y.
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
+inline Quaternion Euler(float x, float y, float z) {
+    return Euler(Vector3{x, y, z});
+}
 // Euler degrees (each 0..360) that Euler() turns back into the same rotation.
 Vector3 EulerAngles(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
@@ -92,7 +114,9 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t);
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 float Angle(const Quaternion& a, const Quaternion& b);
-inline Quaternion IdentityQuat() { return Quaternion(1.f, 0.f, 0.f, 0.f); }
+inline Quaternion IdentityQuat() {
+    return Quaternion(1.f, 0.f, 0.f, 0.f);
+}
 
 Color Lerp(const Color& a, const Color& b, float t);
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/math/Math.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Math.h"
 
 #include <cstdint>
 

@@ -27,10 +27,16 @@ void BlobShadow::OnEnable() {
     }
 }
 
-void BlobShadow::OnDisable() { std::erase(List(), this); }
+void BlobShadow::OnDisable() {
+    std::erase(List(), this);
+}
 
-BlobShadow::~BlobShadow() { std::erase(List(), this); }
+BlobShadow::~BlobShadow() {
+    std::erase(List(), this);
+}
 
-const std::vector<BlobShadow*>& BlobShadow::Visible() { return List(); }
+const std::vector<BlobShadow*>& BlobShadow::Visible() {
+    return List();
+}
 
 } // namespace meadow

@@ -27,17 +27,25 @@ Camera* Camera::main() {
     return Enabled().empty() ? nullptr : Enabled().front();
 }
 
-int Camera::pixelWidth() const { return std::max(Input::ScreenWidth(), 1); }
-int Camera::pixelHeight() const { return std::max(Input::ScreenHeight(), 1); }
+int Camera::pixelWidth() const {
+    return std::max(Input::ScreenWidth(), 1);
+}
+int Camera::pixelHeight() const {
+    return std::max(Input::ScreenHeight(), 1);
+}
 
 ViewProjection Camera::viewProjection() const {
     return ViewProjection(transform()->position(), transform()->rotation(), _fieldOfView, _near, _far,
                           static_cast<float>(pixelWidth()), static_cast<float>(pixelHeight()));
 }
 
-Vector3 Camera::WorldToScreenPoint(const Vector3& world) const { return viewProjection().WorldToScreenPoint(world); }
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    return viewProjection().WorldToScreenPoint(world);
+}
 
-Ray Camera::ScreenPointToRay(const Vector3& screen) const { return viewProjection().ScreenPointToRay(screen); }
+Ray Camera::ScreenPointToRay(const Vector3& screen) const {
+    return viewProjection().ScreenPointToRay(screen);
+}
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     Ray ray = ScreenPointToRay(screen);
@@ -61,8 +69,12 @@ void Camera::OnEnable() {
     }
 }
 
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDisable() {
+    std::erase(Enabled(), this);
+}
 
-Camera::~Camera() { std::erase(Enabled(), this); }
+Camera::~Camera() {
+    std::erase(Enabled(), this);
+}
 
 } // namespace meadow

@@ -10,7 +10,9 @@
 
 namespace meadow {
 
-ImGuiLayer::~ImGuiLayer() { Shutdown(); }
+ImGuiLayer::~ImGuiLayer() {
+    Shutdown();
+}
 
 bool ImGuiLayer::Init(Window& window) {
     if (_context) {
@@ -26,7 +28,8 @@ bool ImGuiLayer::Init(Window& window) {
     ImGui::StyleColorsDark();
     ImGui::GetStyle().WindowRounding = 6.f;
     ImGui::GetStyle().Alpha = 0.95f;
-    if (!ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext()) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext()) ||
+        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
         Log::Error("ImGuiLayer: back ends failed to start");
         Shutdown();
         return false;
@@ -83,6 +86,8 @@ void ImGuiLayer::Render() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-ImDrawList* ImGuiLayer::backgroundList() const { return ImGui::GetBackgroundDrawList(); }
+ImDrawList* ImGuiLayer::backgroundList() const {
+    return ImGui::GetBackgroundDrawList();
+}
 
 } // namespace meadow

@@ -34,10 +34,16 @@ void Light::OnEnable() {
     }
 }
 
-void Light::OnDisable() { std::erase(Enabled(), this); }
+void Light::OnDisable() {
+    std::erase(Enabled(), this);
+}
 
-Light::~Light() { std::erase(Enabled(), this); }
+Light::~Light() {
+    std::erase(Enabled(), this);
+}
 
-Light* Light::sun() { return Enabled().empty() ? nullptr : Enabled().front(); }
+Light* Light::sun() {
+    return Enabled().empty() ? nullptr : Enabled().front();
+}
 
 } // namespace meadow

@@ -27,8 +27,7 @@ uint32_t NextSortId() {
     return next++;
 }
 
-template <class T>
-const T* FindIn(const std::vector<Material::Property<T>>& list, const std::string& name) {
+template <class T> const T* FindIn(const std::vector<Material::Property<T>>& list, const std::string& name) {
     for (const auto& p : list) {
         if (p.name == name) {
             return &p.value;
@@ -37,8 +36,7 @@ const T* FindIn(const std::vector<Material::Property<T>>& list, const std::strin
     return nullptr;
 }
 
-template <class T>
-void SetIn(std::vector<Material::Property<T>>& list, const std::string& name, const T& value) {
+template <class T> void SetIn(std::vector<Material::Property<T>>& list, const std::string& name, const T& value) {
     for (auto& p : list) {
         if (p.name == name) {
             p.value = value;
@@ -48,7 +46,9 @@ void SetIn(std::vector<Material::Property<T>>& list, const std::string& name, co
     list.push_back({name, value});
 }
 
-bool IsBaseColor(const std::string& property) { return property == Material::BASE_COLOR || property == "_Color"; }
+bool IsBaseColor(const std::string& property) {
+    return property == Material::BASE_COLOR || property == "_Color";
+}
 
 // Values the shaders assume for properties no one has set.
 float DefaultFloat(ShaderKind shader, const std::string& property) {
@@ -78,8 +78,7 @@ Color DefaultColor(const std::string& property) {
 
 } // namespace
 
-template <class T>
-void Material::Property<T>::Fields(FieldVisitor& f) {
+template <class T> void Material::Property<T>::Fields(FieldVisitor& f) {
     f("name", name);
     f("value", value);
 }
@@ -101,14 +100,18 @@ Material::~Material() {
     }
 }
 
-void Material::SetFloat(const std::string& property, float value) { SetIn(_floats, property, value); }
+void Material::SetFloat(const std::string& property, float value) {
+    SetIn(_floats, property, value);
+}
 
 float Material::GetFloat(const std::string& property) const {
     const float* v = FindIn(_floats, property);
     return v ? *v : DefaultFloat(_shader, property);
 }
 
-void Material::SetVector(const std::string& property, const Vector4& value) { SetIn(_vectors, property, value); }
+void Material::SetVector(const std::string& property, const Vector4& value) {
+    SetIn(_vectors, property, value);
+}
 
 Vector4 Material::GetVector(const std::string& property) const {
     const Vector4* v = FindIn(_vectors, property);
@@ -154,7 +157,9 @@ void Material::Fields(FieldVisitor& f) {
     f("_offsets", _offsets);
 }
 
-void Material::OnLoaded() { Register(); }
+void Material::OnLoaded() {
+    Register();
+}
 
 void Material::Register() {
     if (!name().empty()) {
@@ -179,6 +184,8 @@ Material* Material::GetOrCreate(const std::string& name, ShaderKind shader) {
     return m;
 }
 
-Material* Material::Default() { return GetOrCreate("Default", ShaderKind::Lit); }
+Material* Material::Default() {
+    return GetOrCreate("Default", ShaderKind::Lit);
+}
 
 } // namespace meadow

@@ -24,8 +24,7 @@ class Material : public DataAsset {
 public:
     static constexpr const char* BASE_COLOR = "_BaseColor";
 
-    template <class T>
-    struct Property {
+    template <class T> struct Property {
         std::string name;
         T value{};
         void Fields(FieldVisitor& f);

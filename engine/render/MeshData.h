@@ -14,7 +14,6 @@ struct Vertex {
     Vector2 uv;
 };
 
-
 // Triangle list on the CPU. Triangles wind so that cross(b - a, c - a) points out of the surface.
 struct MeshData {
     std::vector<Vertex> vertices;

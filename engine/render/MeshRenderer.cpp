@@ -20,9 +20,13 @@ std::vector<MeshRenderer*>& List() {
 MeshRenderer::MeshRenderer(std::string mesh, const Color& color, Material* material)
     : _mesh(std::move(mesh)), _material(material), _color(color) {}
 
-MeshRenderer::~MeshRenderer() { Unlist(); }
+MeshRenderer::~MeshRenderer() {
+    Unlist();
+}
 
-void MeshRenderer::SetMesh(std::string name) { _mesh = std::move(name); }
+void MeshRenderer::SetMesh(std::string name) {
+    _mesh = std::move(name);
+}
 
 Mesh* MeshRenderer::mesh() const {
     if (_meshCacheName != _mesh || !_meshCache) {
@@ -38,7 +42,9 @@ void MeshRenderer::SetSharedMaterial(const std::string& name) {
     _material = name.empty() ? nullptr : Material::GetOrCreate(name);
 }
 
-Material* MeshRenderer::sharedMaterial() const { return _material ? _material : Material::Default(); }
+Material* MeshRenderer::sharedMaterial() const {
+    return _material ? _material : Material::Default();
+}
 
 Bounds MeshRenderer::worldBounds() const {
     Mesh* m = mesh();
@@ -46,8 +52,8 @@ Bounds MeshRenderer::worldBounds() const {
     const Matrix4& model = transform()->localToWorldMatrix();
     Vector3 center = Vector3(model * Vector4(local.center, 1.f));
     Vector3 e = local.extents;
-    Vector3 extents = glm::abs(Vector3(model[0])) * e.x + glm::abs(Vector3(model[1])) * e.y +
-                      glm::abs(Vector3(model[2])) * e.z;
+    Vector3 extents =
+        glm::abs(Vector3(model[0])) * e.x + glm::abs(Vector3(model[1])) * e.y + glm::abs(Vector3(model[2])) * e.z;
     return Bounds{center, extents};
 }
 
@@ -64,7 +70,9 @@ void MeshRenderer::OnEnable() {
     }
 }
 
-void MeshRenderer::OnDisable() { Unlist(); }
+void MeshRenderer::OnDisable() {
+    Unlist();
+}
 
 void MeshRenderer::Unlist() {
     if (_listIndex == SIZE_MAX) {
@@ -77,6 +85,8 @@ void MeshRenderer::Unlist() {
     _listIndex = SIZE_MAX;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::Visible() { return List(); }
+const std::vector<MeshRenderer*>& MeshRenderer::Visible() {
+    return List();
+}
 
 } // namespace meadow

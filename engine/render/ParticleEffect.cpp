@@ -35,7 +35,9 @@ void ParticleEffect::Play() {
     SetLive(!_particles.empty() || _settings.looping);
 }
 
-void ParticleEffect::Stop() { _playing = false; }
+void ParticleEffect::Stop() {
+    _playing = false;
+}
 
 void ParticleEffect::Clear() {
     _playing = false;
@@ -72,7 +74,8 @@ void ParticleEffect::Emit(int n) {
         Vector3 offset = Vector3(Random01() - 0.5f, Random01() - 0.5f, Random01() - 0.5f) * (2.f * k.radius);
         float s = k.speed * (1.f - k.speedRandomness * Random01());
         float life = k.lifetime * (0.75f + 0.25f * Random01());
-        _particles.push_back({origin + offset, dir * s, 0.f, std::max(life, 0.01f), k.size * (0.8f + 0.4f * Random01())});
+        _particles.push_back(
+            {origin + offset, dir * s, 0.f, std::max(life, 0.01f), k.size * (0.8f + 0.4f * Random01())});
     }
 }
 
@@ -131,11 +134,17 @@ void ParticleEffect::OnEnable() {
     }
 }
 
-void ParticleEffect::OnDisable() { Clear(); }
+void ParticleEffect::OnDisable() {
+    Clear();
+}
 
-void ParticleEffect::LateUpdate() { Simulate(Time::deltaTime()); }
+void ParticleEffect::LateUpdate() {
+    Simulate(Time::deltaTime());
+}
 
-ParticleEffect::~ParticleEffect() { SetLive(false); }
+ParticleEffect::~ParticleEffect() {
+    SetLive(false);
+}
 
 void ParticleEffect::SetLive(bool live) {
     if (live == _live) {
@@ -149,6 +158,8 @@ void ParticleEffect::SetLive(bool live) {
     }
 }
 
-const std::vector<ParticleEffect*>& ParticleEffect::Live() { return LiveList(); }
+const std::vector<ParticleEffect*>& ParticleEffect::Live() {
+    return LiveList();
+}
 
 } // namespace meadow

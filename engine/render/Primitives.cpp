@@ -9,14 +9,16 @@ namespace meadow {
 namespace {
 
 // Direction on the horizontal circle: angle 0 is +Z and angles turn toward +X (the yaw sense).
-Vector3 Around(float angle) { return {std::sin(angle), 0.f, std::cos(angle)}; }
+Vector3 Around(float angle) {
+    return {std::sin(angle), 0.f, std::cos(angle)};
+}
 
 // Rings of vertices joined by quads. Each ring holds segments + 1 vertices (the seam repeats
 // for the texture coordinate); a ring of radius 0 is a pole and is joined by triangles.
 struct Ring {
     float y;
     float radius;
-    float normalY;      // normal = (horizontal * normalXZ, normalY)
+    float normalY; // normal = (horizontal * normalXZ, normalY)
     float normalXZ;
     float v;
 };

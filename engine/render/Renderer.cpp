@@ -1,14 +1,14 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/render/Mesh.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderSources.h"
@@ -30,13 +30,17 @@ constexpr GLuint ATTR_UV = 2;
 constexpr GLuint ATTR_MODEL = 3; // four columns: 3..6
 constexpr GLuint ATTR_COLOR = 7;
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
 
 } // namespace
 
 Renderer::Renderer() = default;
 
-Renderer::~Renderer() { Shutdown(); }
+Renderer::~Renderer() {
+    Shutdown();
+}
 
 bool Renderer::Init() {
     if (_initialized) {
@@ -106,8 +110,8 @@ void Renderer::Submit(const Mesh* mesh, const Material* material, const Matrix4&
     }
     ++_stats.submitted;
     Vector3 center = Vector3(model * Vector4(mesh->bounds().center, 1.f));
-    float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                            glm::length(Vector3(model[2]))});
+    float scale =
+        std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
     if (!_view.SphereVisible(center, mesh->boundingRadius() * scale)) {
         return;
     }
@@ -164,9 +168,9 @@ bool Renderer::RenderScene(const Camera* camera, float time) {
     if (const Light* sun = Light::sun()) {
         sun->ApplyTo(lighting);
     }
-    BeginFrame(ViewProjection(camera->transform()->position(), camera->transform()->rotation(),
-                              camera->fieldOfView(), camera->nearClipPlane(), camera->farClipPlane(),
-                              static_cast<float>(_width), static_cast<float>(_height)),
+    BeginFrame(ViewProjection(camera->transform()->position(), camera->transform()->rotation(), camera->fieldOfView(),
+                              camera->nearClipPlane(), camera->farClipPlane(), static_cast<float>(_width),
+                              static_cast<float>(_height)),
                time);
     SubmitScene();
     EndFrame();
@@ -188,8 +192,7 @@ Renderer::GpuMesh& Renderer::Upload(const Mesh* mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(Vertex), data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(ATTR_POSITION);
     glVertexAttribPointer(ATTR_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
     glEnableVertexAttribArray(ATTR_NORMAL);
@@ -237,8 +240,8 @@ void Renderer::SetMaterialUniforms(Shader& shader, const Material& material, con
     case ShaderKind::Crop: {
         shader.SetFloat("u_growth", material.GetFloat("_GrowthPercent"));
         shader.SetVector2("u_meshRangeY", Vector2(mesh.bounds().min().y, mesh.bounds().max().y));
-        shader.SetVector4("u_push0", Vector4(Vector3(material.GetVector("_PlayerPosition")),
-                                             material.GetFloat("_PushForce")));
+        shader.SetVector4("u_push0",
+                          Vector4(Vector3(material.GetVector("_PlayerPosition")), material.GetFloat("_PushForce")));
         float dogForce = material.HasProperty("_DogPosition") ? material.GetFloat("_DogPushForce") : 0.f;
         shader.SetVector4("u_push1", Vector4(Vector3(material.GetVector("_DogPosition")), dogForce));
         shader.SetFloat("u_pushRadius", material.GetFloat("_PushRadius"));

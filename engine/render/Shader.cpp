@@ -31,7 +31,9 @@ GLuint Compile(GLenum type, const std::string& source, const std::string& name) 
 
 } // namespace
 
-Shader::~Shader() { Release(); }
+Shader::~Shader() {
+    Release();
+}
 
 bool Shader::Build(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource) {
     Release();
@@ -74,7 +76,9 @@ void Shader::Release() {
     _locations.clear();
 }
 
-void Shader::Use() const { glUseProgram(_program); }
+void Shader::Use() const {
+    glUseProgram(_program);
+}
 
 int Shader::Location(const char* uniform) {
     auto it = _locations.find(uniform);
@@ -86,11 +90,21 @@ int Shader::Location(const char* uniform) {
     return location;
 }
 
-void Shader::SetFloat(const char* uniform, float v) { glUniform1f(Location(uniform), v); }
-void Shader::SetInt(const char* uniform, int v) { glUniform1i(Location(uniform), v); }
-void Shader::SetVector2(const char* uniform, const Vector2& v) { glUniform2fv(Location(uniform), 1, glm::value_ptr(v)); }
-void Shader::SetVector3(const char* uniform, const Vector3& v) { glUniform3fv(Location(uniform), 1, glm::value_ptr(v)); }
-void Shader::SetVector4(const char* uniform, const Vector4& v) { glUniform4fv(Location(uniform), 1, glm::value_ptr(v)); }
+void Shader::SetFloat(const char* uniform, float v) {
+    glUniform1f(Location(uniform), v);
+}
+void Shader::SetInt(const char* uniform, int v) {
+    glUniform1i(Location(uniform), v);
+}
+void Shader::SetVector2(const char* uniform, const Vector2& v) {
+    glUniform2fv(Location(uniform), 1, glm::value_ptr(v));
+}
+void Shader::SetVector3(const char* uniform, const Vector3& v) {
+    glUniform3fv(Location(uniform), 1, glm::value_ptr(v));
+}
+void Shader::SetVector4(const char* uniform, const Vector4& v) {
+    glUniform4fv(Location(uniform), 1, glm::value_ptr(v));
+}
 void Shader::SetMatrix4(const char* uniform, const Matrix4& m) {
     glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(m));
 }

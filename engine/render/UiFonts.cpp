@@ -18,7 +18,8 @@ std::string FindFont(const char* systemPath) {
         return systemPath;
     }
     // A copy shipped with the game's assets, for systems without the font package.
-    std::string local = std::string(MEADOW_ASSETS_DIR) + "/fonts/" + std::filesystem::path(systemPath).filename().string();
+    std::string local =
+        std::string(MEADOW_ASSETS_DIR) + "/fonts/" + std::filesystem::path(systemPath).filename().string();
     return std::filesystem::exists(local) ? local : std::string();
 }
 

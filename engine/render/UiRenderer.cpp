@@ -30,13 +30,17 @@ bool Contains(const std::string& haystack, const char* needle) {
 }
 
 // Point at normalised coordinates (y up) of a screen quad given as BL, TL, TR, BR.
-Vector2 QuadPoint(const ScreenQuad& q, float u, float v) { return q[0] + (q[3] - q[0]) * u + (q[1] - q[0]) * v; }
+Vector2 QuadPoint(const ScreenQuad& q, float u, float v) {
+    return q[0] + (q[3] - q[0]) * u + (q[1] - q[0]) * v;
+}
 
 bool AxisAligned(const ScreenQuad& q) {
     return std::fabs(q[0].x - q[1].x) < 0.5f && std::fabs(q[0].y - q[3].y) < 0.5f;
 }
 
-ImVec2 Pt(const Vector2& p, float scale) { return {p.x * scale, p.y * scale}; }
+ImVec2 Pt(const Vector2& p, float scale) {
+    return {p.x * scale, p.y * scale};
+}
 
 } // namespace
 
@@ -246,7 +250,8 @@ void UiRenderer::DrawText(ImDrawList& list, const UiFonts& fonts, const Text& te
             continue;
         }
         float w = font->CalcTextSizeA(pixelSize, FLT_MAX, 0.f, line.c_str()).x;
-        Vector2 at(r.x + (r.width - w) * hx, top + lineHeight * static_cast<float>(i) + (lineHeight - pixelSize) * 0.5f);
+        Vector2 at(r.x + (r.width - w) * hx,
+                   top + lineHeight * static_cast<float>(i) + (lineHeight - pixelSize) * 0.5f);
         if (text.outline() && outlinePx > 0.f) {
             for (int k = 0; k < 8; ++k) {
                 float a = Mathf::PI * 0.25f * k;

@@ -33,8 +33,7 @@ public:
     static Shape ShapeOf(const Image& image);
     // Breaks text into lines no wider than maxWidth (in the font's pixels at the given size);
     // explicit newlines always break. A word longer than a line stands alone.
-    static std::vector<std::string> WrapLines(const ImFont& font, float size, const std::string& text,
-                                              float maxWidth);
+    static std::vector<std::string> WrapLines(const ImFont& font, float size, const std::string& text, float maxWidth);
 
 private:
     void DrawImage(ImDrawList& list, const Image& image, const UiDrawItem& item, float scale);

@@ -44,13 +44,17 @@ Key MapKey(SDL_Keycode code) {
     }
 }
 
-float AxisValue(int16_t raw) { return raw >= 0 ? raw / 32767.f : raw / 32768.f; }
+float AxisValue(int16_t raw) {
+    return raw >= 0 ? raw / 32767.f : raw / 32768.f;
+}
 
 } // namespace
 
 Window::Window() = default;
 
-Window::~Window() { Close(); }
+Window::~Window() {
+    Close();
+}
 
 bool Window::Open(const WindowConfig& config) {
     if (_window) {
@@ -288,7 +292,7 @@ void Window::Handle(const SDL_Event& event) {
         }
         float x = event.tfinger.x * _drawableWidth;
         float y = event.tfinger.y * _drawableHeight;
-        PointerPhase phase = event.type == SDL_FINGERDOWN   ? PointerPhase::Down
+        PointerPhase phase = event.type == SDL_FINGERDOWN ? PointerPhase::Down
                              : event.type == SDL_FINGERUP ? PointerPhase::Up
                                                           : PointerPhase::Move;
         InputFeed::PointerEvent(id, x, y, phase);

@@ -13,7 +13,9 @@
 
 namespace meadow {
 
-WindowApp::~WindowApp() { Close(); }
+WindowApp::~WindowApp() {
+    Close();
+}
 
 bool WindowApp::Open(const WindowConfig& config) {
     if (!_window.Open(config)) {

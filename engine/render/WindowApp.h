@@ -20,9 +20,9 @@ class Runtime;
 class WindowApp {
 public:
     struct RunOptions {
-        double seconds = -1.0;      // stop after this much unscaled game time; < 0 runs until closed
-        std::string screenshotPath; // with screenshotAt: write this frame as a PNG, then stop
-        double screenshotAt = 0.0;  // unscaled game seconds
+        double seconds = -1.0;             // stop after this much unscaled game time; < 0 runs until closed
+        std::string screenshotPath;        // with screenshotAt: write this frame as a PNG, then stop
+        double screenshotAt = 0.0;         // unscaled game seconds
         std::function<void()> beforeFrame; // called before every frame (the autoplay bot's thumb)
     };
 

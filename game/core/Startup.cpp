@@ -165,8 +165,8 @@ void Startup::InitPlayer() {
     if (!_playerController) {
         return;
     }
-    _playerController->Init(FindObjectOfType<FloatingJoystick>(), Camera::main(), _uIController,
-                            _upgradeUpdater.get(), _upgradeDataContainer);
+    _playerController->Init(FindObjectOfType<FloatingJoystick>(), Camera::main(), _uIController, _upgradeUpdater.get(),
+                            _upgradeDataContainer);
 }
 
 // Step 13: right after the player.

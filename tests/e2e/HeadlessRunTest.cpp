@@ -44,17 +44,17 @@ RunResult RunMeadow(const std::string& args, bool withStderr = true) {
 class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("meadow-e2e-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() / ("meadow-e2e-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     nlohmann::json Report(const std::string& extra = "") {
-        RunResult r = RunMeadow("--headless --seconds 3 --no-telemetry --data-dir " + dir.string() + " --report json " + extra,
-                          false);
+        RunResult r = RunMeadow(
+            "--headless --seconds 3 --no-telemetry --data-dir " + dir.string() + " --report json " + extra, false);
         EXPECT_EQ(r.exitCode, 0) << r.out;
         nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
         EXPECT_FALSE(doc.is_discarded()) << r.out;

@@ -1,3 +1,4 @@
+#include "engine/render/WindowApp.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/BlobShadow.h"
@@ -5,7 +6,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
-#include "engine/render/WindowApp.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -63,8 +63,8 @@ protected:
         crop->SetColor({0.95f, 0.8f, 0.3f, 1.f});
         crop->SetFloat("_GrowthPercent", 1.f);
         for (int i = 0; i < 6; ++i) {
-            Make("Wheat", "Cone", Colors::white, {2.f + 0.7f * (i % 3), 0.4f, 2.f + 0.7f * (i / 3)},
-                 {0.4f, 0.8f, 0.4f}, crop);
+            Make("Wheat", "Cone", Colors::white, {2.f + 0.7f * (i % 3), 0.4f, 2.f + 0.7f * (i / 3)}, {0.4f, 0.8f, 0.4f},
+                 crop);
         }
         GameObject* player = Make("Player", "Capsule", {0.3f, 0.55f, 0.95f, 1.f}, {0.f, 1.f, 0.f}, Vector3(1.f));
         player->AddComponent<BlobShadow>()->SetRadius(0.8f);

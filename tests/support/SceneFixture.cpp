@@ -39,7 +39,9 @@ bool SceneFixture::LoadSceneText(const std::string& json, const std::string& fil
     return ok;
 }
 
-ScriptedInput& SceneFixture::input() { return runtime->GetOrAddSystem<ScriptedInputSystem>()->script; }
+ScriptedInput& SceneFixture::input() {
+    return runtime->GetOrAddSystem<ScriptedInputSystem>()->script;
+}
 
 void SceneFixture::Frames(int n) {
     for (int i = 0; i < n; ++i) {

@@ -66,7 +66,8 @@ TEST_F(LifecycleTest, InactiveObjectsAwakeButStartOnlyWhenActivated) {
     go->SetActive(true);
     frameTime = 0.02f;
     Frames(1);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"t.OnEnable", "t.Start", "t.FixedUpdate", "t.Update", "t.LateUpdate"}));
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"t.OnEnable", "t.Start", "t.FixedUpdate", "t.Update", "t.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ParentDeactivationDisablesDescendantsAndReenables) {
@@ -104,7 +105,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndClearsRefs) {
     Frames(1);
     g_trace.clear();
     Destroy(go);
-    EXPECT_TRUE(ref);          // still there until the frame ends
+    EXPECT_TRUE(ref);            // still there until the frame ends
     EXPECT_FALSE(ref.IsValid()); // but no longer alive
     EXPECT_FALSE(child->IsAlive());
     runtime->FlushDestroys();

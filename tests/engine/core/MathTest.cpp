@@ -1,5 +1,5 @@
-#include "engine/core/Random.h"
 #include "engine/math/Math.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 

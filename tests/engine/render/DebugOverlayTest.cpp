@@ -1,5 +1,5 @@
-#include "engine/render/Camera.h"
 #include "engine/render/DebugOverlay.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"

@@ -11,7 +11,9 @@
 namespace meadow {
 namespace {
 
-Matrix4 At(float x) { return glm::translate(Matrix4(1.f), Vector3(x, 0.f, 0.f)); }
+Matrix4 At(float x) {
+    return glm::translate(Matrix4(1.f), Vector3(x, 0.f, 0.f));
+}
 
 TEST(DrawBatcher, GroupsByMeshAndMaterial) {
     const Mesh* meshes[2] = {Mesh::Find("Box"), Mesh::Find("Sphere")};

@@ -1,5 +1,5 @@
-#include "engine/render/Mesh.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Mesh.h"
 
 #include <gtest/gtest.h>
 

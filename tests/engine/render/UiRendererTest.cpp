@@ -1,7 +1,7 @@
+#include "engine/render/UiRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/UiFonts.h"
-#include "engine/render/UiRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
@@ -178,9 +178,12 @@ TEST_F(UiRendererTest, ShapesFollowTheSpriteAndTheJoystick) {
         const char* sprite;
         UiRenderer::Shape shape;
     };
-    const Case cases[] = {{"", UiRenderer::Shape::Rect},         {"Square", UiRenderer::Shape::Rect},
-                          {"Circle", UiRenderer::Shape::Ellipse}, {"knob_white", UiRenderer::Shape::Ellipse},
-                          {"RoundedPanel", UiRenderer::Shape::Rounded}, {"ButtonGreen", UiRenderer::Shape::Rounded},
+    const Case cases[] = {{"", UiRenderer::Shape::Rect},
+                          {"Square", UiRenderer::Shape::Rect},
+                          {"Circle", UiRenderer::Shape::Ellipse},
+                          {"knob_white", UiRenderer::Shape::Ellipse},
+                          {"RoundedPanel", UiRenderer::Shape::Rounded},
+                          {"ButtonGreen", UiRenderer::Shape::Rounded},
                           {"Pill", UiRenderer::Shape::Pill}};
     auto* image = Node(canvas, "Shape", {0.f, 0.f}, {100.f, 100.f})->AddComponent<Image>();
     for (const Case& c : cases) {
