@@ -89,24 +89,40 @@ void NextFrame::await_suspend(Routine::Handle h) const {
     p.frame = Time::State().frameCount;
 }
 
+bool WaitUntil::await_ready() {
+    if ((*_condition)()) {
+        delete _condition;
+        return true;
+    }
+    return false;
+}
+
 void WaitUntil::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
     p.wait = WaitKind::Until;
-    p.predicate = std::move(condition);
+    p.predicate.reset(_condition);
     p.frame = Time::State().frameCount;
+}
+
+bool WaitWhile::await_ready() {
+    if (!(*_condition)()) {
+        delete _condition;
+        return true;
+    }
+    return false;
 }
 
 void WaitWhile::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
     p.wait = WaitKind::While;
-    p.predicate = std::move(condition);
+    p.predicate.reset(_condition);
     p.frame = Time::State().frameCount;
 }
 
 void WaitAsync::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
     p.wait = WaitKind::Async;
-    p.operation = std::move(operation);
+    p.operation = operation;
     p.frame = Time::State().frameCount;
 }
 
@@ -229,9 +245,9 @@ bool RoutineScheduler::IsReady(RoutineState* state, uint64_t frame, double time,
     case WaitKind::Frame:
         return frame > p.frame;
     case WaitKind::Until:
-        return p.predicate();
+        return (*p.predicate)();
     case WaitKind::While:
-        return !p.predicate();
+        return !(*p.predicate)();
     case WaitKind::Async:
         return !p.operation || p.operation->isDone();
     case WaitKind::Nested:

@@ -4,7 +4,10 @@
 //
 // House rules (g++ 12 has coroutine miscompiles): a routine is a member or free function, never a
 // lambda with captures; parameters by value; every co_await is its own statement; no structured
-// bindings of a co_await result.
+// bindings of a co_await result. g++ 12 may destroy a temporary of a co_await expression twice, so
+// nothing with a destructor may be created inside one: a condition lambda written in place captures
+// only pointers and numbers, and anything larger is named first
+// (`auto ready = [name] { ... }; co_await WaitUntil{ready};`).
 
 #include <coroutine>
 #include <cstdint>
@@ -52,8 +55,8 @@ struct RoutinePromise {
     WaitKind wait = WaitKind::None;
     double until = 0.0;
     uint64_t frame = 0;
-    std::function<bool()> predicate;
-    std::shared_ptr<IAsyncOperation> operation;
+    std::unique_ptr<std::function<bool()>> predicate;
+    IAsyncOperation* operation = nullptr;
     RoutineState* state = nullptr;
 
     Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
@@ -100,18 +103,30 @@ struct NextFrame {
 };
 
 // Goes on at once when the condition already holds; otherwise tests it once per frame.
+// The awaiters below own nothing but a plain pointer: g++ 12 may copy a co_await temporary bit by
+// bit and destroy both copies, so the condition lives on the heap and passes to the routine.
 struct WaitUntil {
-    std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
+    // Built in place on the heap: no std::function temporary appears in the co_await expression.
+    template <class F>
+    explicit WaitUntil(F&& condition) : _condition(new std::function<bool()>(std::forward<F>(condition))) {}
+    bool await_ready();
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
+
+private:
+    std::function<bool()>* _condition;
 };
 
 struct WaitWhile {
-    std::function<bool()> condition;
-    bool await_ready() const { return !condition(); }
+    // Built in place on the heap: no std::function temporary appears in the co_await expression.
+    template <class F>
+    explicit WaitWhile(F&& condition) : _condition(new std::function<bool()>(std::forward<F>(condition))) {}
+    bool await_ready();
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
+
+private:
+    std::function<bool()>* _condition;
 };
 
 // Starts another routine on the same host and waits for it to end. Holds only the raw frame
@@ -124,8 +139,13 @@ struct Nested {
     void await_resume() const noexcept {}
 };
 
+// Waits until the operation is done. The operation must outlive the wait: keep its shared_ptr in
+// a parameter or a local of the routine. The awaiter holds a plain pointer on purpose: g++ 12
+// releases shared ownership held by a co_await temporary once too often.
 struct WaitAsync {
-    std::shared_ptr<IAsyncOperation> operation;
+    template <class T> WaitAsync(const std::shared_ptr<T>& op) : operation(op.get()) {}
+    explicit WaitAsync(IAsyncOperation* op) : operation(op) {}
+    IAsyncOperation* operation;
     bool await_ready() const { return !operation || operation->isDone(); }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}

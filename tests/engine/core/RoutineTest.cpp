@@ -45,6 +45,14 @@ public:
         co_await WaitWhile{[p = probe] { return FlagSet(p); }};
         probe->steps.push_back("while");
     }
+    // A condition too large for std::function's inline storage, named as the house rules ask.
+    Routine UntilWithLargeCapture(std::string label) {
+        std::string copy = label + " seen";
+        Probe* p = probe;
+        auto seen = [p, copy, label] { return p->flag && !copy.empty() && !label.empty(); };
+        co_await WaitUntil{seen};
+        probe->steps.push_back(copy);
+    }
     Routine Inner() {
         probe->steps.push_back("inner start");
         co_await NextFrame{};
@@ -139,6 +147,16 @@ TEST_F(RoutineTest, UntilAndWhileTestTheirConditionEachFrame) {
     probe.flag = false;
     Frames(1);
     EXPECT_EQ(probe.steps.back(), "while");
+}
+
+TEST_F(RoutineTest, AConditionWithALargeCaptureSurvivesTheWait) {
+    auto* h = MakeHost();
+    h->StartRoutine(h->UntilWithLargeCapture("a label long enough to need the heap for sure"));
+    Frames(2);
+    probe.flag = true;
+    Frames(1);
+    ASSERT_EQ(probe.steps.size(), 1u);
+    EXPECT_EQ(probe.steps[0], "a label long enough to need the heap for sure seen");
 }
 
 TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
