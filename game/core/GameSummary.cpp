@@ -1,6 +1,11 @@
 #include "game/core/GameSummary.h"
 
+#include "engine/core/Runtime.h"
 #include "game/core/SaveManager.h"
+#include "game/player/PlayerController.h"
+#include "game/resources/BackStacker.h"
+#include "game/tutorial/Tutor.h"
+#include "game/tutorial/TutorStep.h"
 
 namespace meadow {
 
@@ -35,6 +40,19 @@ std::vector<std::pair<std::string, std::string>> GameSummary::Collect() {
         first = false;
     }
     out.emplace_back("builtConstructions", built + "]");
+
+    if (const Tutor* tutor = FindObjectOfType<Tutor>()) {
+        int step = tutor->GetCurrentStep();
+        out.emplace_back("tutorialStep", std::to_string(step));
+        out.emplace_back("tutorialTask", step < TUTOR_STEP_COUNT ? Quoted(TutorStepName(static_cast<TutorStep>(step)))
+                                                                 : std::string("null"));
+    }
+    if (const PlayerController* player = FindObjectOfType<PlayerController>()) {
+        if (const BackStacker* stack = player->GetComponent<BackStacker>()) {
+            out.emplace_back("carried", "{\"weight\":" + std::to_string(stack->GetWeightBackpack()) +
+                                            ",\"capacity\":" + std::to_string(stack->capacity()) + "}");
+        }
+    }
     return out;
 }
 

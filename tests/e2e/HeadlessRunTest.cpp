@@ -99,6 +99,10 @@ TEST_F(HeadlessRunTest, NewGameWritesEveryRecordAndASecondRunContinues) {
     ASSERT_TRUE(prefs.contains("GlobalTimer"));
     EXPECT_NEAR(prefs["GlobalTimer"].get<double>(), 6.0, 0.05); // two runs of 3 s
     EXPECT_EQ(doc["game"]["money"], 50);
+    EXPECT_EQ(doc["game"]["tutorialStep"], 0);
+    EXPECT_EQ(doc["game"]["tutorialTask"], "BuyField");
+    EXPECT_EQ(doc["game"]["carried"]["weight"], 0);
+    EXPECT_EQ(doc["game"]["builtConstructions"], nlohmann::json::array());
 
     RunResult again = RunMeadow("--headless --seconds 1 --no-telemetry --data-dir " + dir.string());
     EXPECT_NE(again.out.find("LoadData_old"), std::string::npos);
