@@ -153,7 +153,11 @@ TEST_F(WindowInput, ClosingIsALossOfFocusFirst) {
 }
 
 TEST_F(WindowInput, ClosingAnUnfocusedWindowStillReportsALossOfFocus) {
-    // Whatever changed since the window lost focus must still be saved on the way out.
+    // Whatever changed since the window lost focus must still be saved on the way out. Other test
+    // windows share the display, so the focus is set first.
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window.PollEvents();
+    calls.clear();
     WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     window.PollEvents();
     SDL_Event quit{};
