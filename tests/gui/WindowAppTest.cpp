@@ -163,6 +163,8 @@ TEST_F(WindowAppTest, ScreenshotAtATimeStopsTheRun) {
 
 TEST_F(WindowAppTest, FocusLossReachesTheRuntime) {
     ASSERT_TRUE(app.Frame(runtime, 1.f / 60.f));
+    // The display's own focus events are not under the test's control: start from a known state.
+    app.window().onFocusChanged(true);
     EXPECT_TRUE(runtime.hasFocus());
     app.window().onFocusChanged(false);
     EXPECT_FALSE(runtime.hasFocus());

@@ -22,7 +22,12 @@ protected:
         ASSERT_TRUE(window.Open({}));
         window.onFocusChanged = [this](bool focus) { calls.push_back(focus ? "focus" : "blur"); };
         window.onCloseRequested = [this] { calls.push_back("close"); };
-        window.PollEvents(); // drain what the window manager sent on opening
+        // Drain what the display sent on opening (it may come a moment later), then start focused.
+        window.PollEvents();
+        SDL_Delay(50);
+        window.PollEvents();
+        WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        window.PollEvents();
         calls.clear();
     }
     void TearDown() override {
@@ -153,11 +158,7 @@ TEST_F(WindowInput, ClosingIsALossOfFocusFirst) {
 }
 
 TEST_F(WindowInput, ClosingAnUnfocusedWindowStillReportsALossOfFocus) {
-    // Whatever changed since the window lost focus must still be saved on the way out. Other test
-    // windows share the display, so the focus is set first.
-    WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    window.PollEvents();
-    calls.clear();
+    // Whatever changed since the window lost focus must still be saved on the way out.
     WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     window.PollEvents();
     SDL_Event quit{};
