@@ -265,7 +265,8 @@ TEST_F(StartupTest, SummaryOfTheLiveRecords) {
                             Pair("upgradeLevels", R"({"PlayerCapacity":0,"PlayerSpeed":0,"Dogcapacity":1,)"
                                                   R"("FirstIslandWorkerCapacity":0,"FirstIslandWorkerSpeed":0,)"
                                                   R"("SecondIslandWorkerCapacity":0,"SecondIslandWorkerSpeed":0})"),
-                            Pair("builtConstructions", R"(["Field","BarnCow_1"])")));
+                            Pair("builtConstructions", R"(["Field","BarnCow_1"])"), Pair("tutorialStep", "0"),
+                            Pair("tutorialTask", R"("BuyField")"), Pair("carried", R"({"weight":0,"capacity":20})")));
 }
 
 } // namespace
