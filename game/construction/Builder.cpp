@@ -8,10 +8,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/construction/BuilderTrigger.h"
 #include "game/construction/Building.h"
 #include "game/core/SaveManager.h"
+#include "game/core/SettingsKeysContainer.h"
 #include "game/player/PlayerController.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourceType.h"
@@ -93,6 +95,22 @@ void Builder::Init(ResourceChunkFactory* resourceFactory, UIController* uIContro
     _resourceFactory = resourceFactory;
     _uIController = uIController;
     _startCost = _cost;
+    // A zone left partly paid in an earlier session keeps what was paid into it; one paid in full
+    // whose hiding was cut short by the end of the session counts as bought (the build order
+    // rebuilds it with the other saved constructions).
+    const std::string costKey = CostKey();
+    if (Prefs::HasKey(costKey)) {
+        const int remaining = Prefs::GetInt(costKey, _cost);
+        const bool built = SaveManager::GetBuilderList().GetStatusForType(_builderType);
+        if (!built && remaining == 0) {
+            SaveManager::Build(_builderType);
+            Prefs::DeleteKey(costKey);
+        } else if (!built && remaining > 0 && remaining < _cost) {
+            _cost = remaining;
+        } else {
+            Prefs::DeleteKey(costKey);
+        }
+    }
     if (_trigger) {
         _trigger->OnPlayerEntered.Remove(this, &Builder::PlayerEnter);
         _trigger->OnPlayerExit.Remove(this, &Builder::PlayerExit);
@@ -138,6 +156,7 @@ void Builder::Build() {
     // event's tutorial step sets up still hears this stall being built (the next stall's zone
     // then opens in the same session).
     SaveManager::Build(_builderType);
+    Prefs::DeleteKey(CostKey());
     if (_building) {
         _building->SetActive(true);
     }
@@ -191,8 +210,17 @@ void Builder::WriteCost() {
     }
 }
 
+std::string Builder::CostKey() const {
+    return SaveManager::GetSceneIdentifier() + SettingsKeysContainer::SAVE_BUILDER_COST +
+           std::to_string(static_cast<int>(_builderType));
+}
+
 void Builder::Pay(int amount) {
     SaveManager::AddMoney(-amount, false);
+    // The money taken and the zone's rest are written together, so quitting in the middle of a
+    // payment loses neither.
+    SaveManager::SaveData();
+    Prefs::SetInt(CostKey(), std::max(_cost, 0));
     if (!_uIController) {
         return;
     }

@@ -108,6 +108,7 @@ private:
     Vector3 _hidingScale{1.f};
     float _hidingT = 0.f;
     int _startCost = 0;
+    std::string CostKey() const;
     bool _isBought = false;
     bool _isBuilt = false;
     std::vector<Ref<GameObject>> _flyingCoins;

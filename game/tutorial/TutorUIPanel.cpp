@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/SaveManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/tutorial/Tutor.h"
 #include "game/ui/IngamePanel.h"
@@ -78,18 +79,46 @@ void TutorUIPanel::OnDestroy() {
 void TutorUIPanel::StartNewTask(const WalkthrougthTask& task, bool isDeactivateOldTask) {
     QueueTask entry{task, task.Money};
     if (isDeactivateOldTask) {
+        // The task shown or queued before this one is complete: its reward is owed.
+        _owedRewards.push_back(_latestReward);
+        _latestReward = task.Money;
         _currentTasksQueue.push_back(entry);
         SetCameraButtonInteractable(false);
         return;
     }
     _completedTask = entry;
+    _latestReward = task.Money;
     SetActivePanelInstantly(true);
     ShowTask(entry);
     SetCameraButtonInteractable(true);
 }
 
 void TutorUIPanel::EndQueue(const WalkthrougthTask& /*task*/) {
+    _owedRewards.push_back(_latestReward);
+    _latestReward = 0;
     _isQueueEnded = true;
+}
+
+int TutorUIPanel::owedRewards() const {
+    int sum = 0;
+    for (int reward : _owedRewards) {
+        sum += reward;
+    }
+    return sum;
+}
+
+void TutorUIPanel::OnApplicationFocus(bool hasFocus) {
+    const int owed = owedRewards();
+    if (hasFocus || owed <= 0) {
+        return;
+    }
+    // The coins still show when the queue gets to them, but they credit nothing more.
+    _owedRewards.clear();
+    SaveManager::AddMoney(owed, false);
+    SaveManager::SaveData();
+    if (IngamePanel* ingame = _ui ? _ui->GetPanel<IngamePanel>() : nullptr) {
+        ingame->UpdateMoneyText(SaveManager::GetSaveData().Money);
+    }
 }
 
 void TutorUIPanel::SetActivePanelInstantly(bool value) {
@@ -160,9 +189,14 @@ Routine TutorUIPanel::QueueRoutine() {
         }
         co_await WaitSeconds{SCALE_DURATION};
 
+        // An empty list means a loss of focus has credited this reward already.
+        const bool credit = !_owedRewards.empty();
+        if (credit) {
+            _owedRewards.pop_front();
+        }
         if (IngamePanel* ingame = _ui ? _ui->GetPanel<IngamePanel>() : nullptr) {
             ingame->SpawnCoins(_completedTask.MoneyAmount,
-                               _panelToActivate ? _panelToActivate->transform() : transform());
+                               _panelToActivate ? _panelToActivate->transform() : transform(), credit);
         }
 
         // Only when no task was taken: the last task may still be waiting in the queue when the

@@ -28,6 +28,9 @@ public:
         int MoneyAmount = 0;
     };
 
+    void OnApplicationFocus(bool hasFocus) override;
+    int owedRewards() const;
+
     static constexpr float FILL_SPEED = 4.f;
     static constexpr float STEP_PAUSE = 0.25f;
     static constexpr float SCALE_DURATION = 0.25f;
@@ -113,6 +116,10 @@ private:
     // One flight at a time: a second one would start from mid-air and hand the joystick back early.
     bool _isFlying = false;
     bool _initialised = false;
+    // Rewards of completed tasks whose coins have not been spawned yet, oldest first, and the
+    // reward of the task shown or queued last. A loss of focus credits what is owed at once.
+    std::deque<int> _owedRewards;
+    int _latestReward = 0;
     RoutineHandle _queueRoutine;
     RoutineHandle _fingerRoutine;
 };

@@ -96,11 +96,37 @@ void IngamePanel::OpenUpgradesStore() {
     }
 }
 
-void IngamePanel::SpawnCoins(int amount, Transform* startPoint) {
-    StartRoutine(SpawnCoinsRoutine(amount, Ref<GameObject>(startPoint ? startPoint->gameObject() : nullptr)));
+void IngamePanel::SpawnCoins(int amount, Transform* startPoint, bool credit) {
+    int generation = -1;
+    if (credit && amount > 0) {
+        _moneyInFlight += amount;
+        generation = _generation;
+    }
+    StartRoutine(
+        SpawnCoinsRoutine(amount, Ref<GameObject>(startPoint ? startPoint->gameObject() : nullptr), generation));
 }
 
-Routine IngamePanel::SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint) {
+void IngamePanel::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus || _moneyInFlight <= 0) {
+        return;
+    }
+    SaveManager::AddMoney(_moneyInFlight, false);
+    _moneyInFlight = 0;
+    ++_generation;
+    SaveManager::SaveData();
+    UpdateMoneyText(SaveManager::GetSaveData().Money);
+}
+
+void IngamePanel::Land(int value, int generation) {
+    if (generation < 0 || generation != _generation) {
+        return;
+    }
+    _moneyInFlight -= value;
+    SaveManager::AddMoney(value, false);
+    UpdateMoneyText(SaveManager::GetSaveData().Money);
+}
+
+Routine IngamePanel::SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint, int generation) {
     int count = std::min(amount, MAX_COINS);
     if (count <= 0) {
         co_return;
@@ -108,28 +134,28 @@ Routine IngamePanel::SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint) {
     int share = amount / count;
     int rest = amount % count;
     for (int i = 0; i < count; ++i) {
-        CreateCoin(share, startPoint);
+        CreateCoin(share, startPoint, generation);
         co_await WaitSeconds{SPAWN_INTERVAL};
     }
     if (rest != 0) {
-        CreateCoin(rest, startPoint);
+        CreateCoin(rest, startPoint, generation);
     }
 }
 
-void IngamePanel::CreateCoin(int value, const Ref<GameObject>& startPoint) {
+void IngamePanel::CreateCoin(int value, const Ref<GameObject>& startPoint, int generation) {
     GameObject* coin = _moneyIconTemplate ? Instantiate(_moneyIconTemplate, transform()) : nullptr;
     if (!coin) {
         // Without a coin to carry it the value would be lost: it is credited at once instead.
-        SaveManager::AddMoney(value, false);
-        UpdateMoneyText(SaveManager::GetSaveData().Money);
+        Land(value, generation);
         return;
     }
     coin->transform()->SetPosition(PositionOf(startPoint, transform()->position()));
     StartRoutine(MoveCoin(Ref<GameObject>(coin), startPoint,
-                          Ref<GameObject>(_moneyIcon ? _moneyIcon->gameObject() : nullptr), value));
+                          Ref<GameObject>(_moneyIcon ? _moneyIcon->gameObject() : nullptr), value, generation));
 }
 
-Routine IngamePanel::MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, Ref<GameObject> endPoint, int value) {
+Routine IngamePanel::MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, Ref<GameObject> endPoint, int value,
+                              int generation) {
     Vector2 burst = Random::insideUnitCircle() * (static_cast<float>(Input::ScreenWidth()) / 10.f);
     Vector3 offset(burst.x, burst.y, 0.f);
     Vector3 start = PositionOf(startPoint, PositionOf(coin, Vec3::zero));
@@ -154,8 +180,7 @@ Routine IngamePanel::MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, 
         }
         co_await NextFrame{};
     }
-    SaveManager::AddMoney(value, false);
-    UpdateMoneyText(SaveManager::GetSaveData().Money);
+    Land(value, generation);
     if (GameObject* c = coin.get()) {
         Destroy(c);
     }

@@ -31,7 +31,13 @@ public:
     void OpenUpgradesStore();
     TutorUIPanel* GetTutorPanel() const { return _tutorPanel; }
     // Coins fly from startPoint to the money icon; together they add exactly amount to the money.
-    void SpawnCoins(int amount, Transform* startPoint);
+    // With credit false they only show money that was credited already.
+    void SpawnCoins(int amount, Transform* startPoint, bool credit = true);
+    // Money promised by coins that have not landed yet.
+    int moneyInFlight() const { return _moneyInFlight; }
+    // On a loss of focus the money still in flight is credited and saved at once: quitting while
+    // coins fly must not lose them.
+    void OnApplicationFocus(bool hasFocus) override;
 
     Transform* moneyIcon() const { return _moneyIcon; }
     Text* moneyText() const { return _moneyText; }
@@ -42,9 +48,15 @@ public:
     void Fields(FieldVisitor& f) override;
 
 private:
-    Routine SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint);
-    void CreateCoin(int value, const Ref<GameObject>& startPoint);
-    Routine MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, Ref<GameObject> endPoint, int value);
+    Routine SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint, int generation);
+    void CreateCoin(int value, const Ref<GameObject>& startPoint, int generation);
+    Routine MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, Ref<GameObject> endPoint, int value,
+                     int generation);
+    // A coin credits its value on landing only if no flush happened since it was promised.
+    void Land(int value, int generation);
+
+    int _moneyInFlight = 0;
+    int _generation = 0; // bumped by every flush; -1 marks coins that credit nothing
 
     Transform* _moneyIcon = nullptr;
     Text* _moneyText = nullptr;

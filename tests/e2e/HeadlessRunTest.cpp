@@ -127,6 +127,22 @@ TEST_F(HeadlessRunTest, AnUnreadableMoneyRecordIsReplacedAndTheRestKept) {
     EXPECT_EQ(doc["prefs"]["Farm_SaveUpgradesData1"], 3);
 }
 
+TEST_F(HeadlessRunTest, QuittingAtAnyMomentOfTheFirstTasksLosesNothing) {
+    // Stops while a reward flies, while a zone takes the money, while a bought zone hides.
+    for (const char* stopAt : {"3.5", "6", "8.9", "9", "10.5"}) {
+        SCOPED_TRACE(stopAt);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string common = " --headless --autoplay --no-telemetry --data-dir " + dir.string();
+        ASSERT_EQ(RunMeadow(std::string("--seconds ") + stopAt + common).exitCode, 0);
+        RunResult resumed = RunMeadow("--seconds 60 --report json" + common, false);
+        ASSERT_EQ(resumed.exitCode, 0);
+        nlohmann::json doc = nlohmann::json::parse(resumed.out, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << resumed.out;
+        EXPECT_GE(doc["game"]["tutorialStep"].get<int>(), 5) << "the resumed game reaches the milk task's end";
+    }
+}
+
 TEST_F(HeadlessRunTest, TheSameSeedGivesTheSameRun) {
     nlohmann::json a = Report("--seed 7 --new-game");
     std::filesystem::remove_all(dir);

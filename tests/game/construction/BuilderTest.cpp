@@ -195,6 +195,47 @@ TEST_F(BuilderTest, LeavingKeepsTheReducedCostAndTheTickOfTheFullPrice) {
     EXPECT_TRUE(Approximately(zone->transform()->localScale(), zone->playerEnteredScale(), 1e-2f));
 }
 
+TEST_F(BuilderTest, APartPaymentOutlivesTheSession) {
+    SetMoney(1000);
+    Builder* zone = Zone(200, BuilderType::BarnCow_1);
+    Enter(zone);
+    FramesUntil([&] { return zone->cost() <= 200 - 3 * 11; });
+    Leave(zone);
+    const int cost = zone->cost();
+    const int money = Money();
+    ASSERT_LT(cost, 200);
+
+    // Quitting now: the store already holds both the money taken and the zone's rest.
+    const std::string prefix = SaveManager::GetSceneIdentifier();
+    EXPECT_EQ(Prefs::GetString(prefix + "SaveData"), "{\"Money\":" + std::to_string(money) + "}");
+    zone->gameObject()->SetActive(false); // the old session's zone is gone
+    SaveManager::LoadAllData();
+    Builder* again = Zone(200, BuilderType::BarnCow_1);
+    EXPECT_EQ(again->cost(), cost) << "the next session's zone asks only for the rest";
+
+    // Finishing the purchase forgets the rest; a zone of a built type starts at its price.
+    Enter(again);
+    FramesUntil([&] { return again->isBought() && !built.empty(); });
+    ASSERT_FALSE(built.empty());
+    EXPECT_FALSE(Prefs::HasKey(prefix + "SaveBuilderCost" + std::to_string(static_cast<int>(BuilderType::BarnCow_1))));
+    EXPECT_EQ(Money(), money - cost);
+}
+
+TEST_F(BuilderTest, APurchasePaidInFullCountsAsBoughtIfTheSessionEndsDuringTheHiding) {
+    SetMoney(1000);
+    Builder* zone = Zone(100, BuilderType::BarnCow_1);
+    Enter(zone);
+    FramesUntil([&] { return zone->cost() == 0; });
+    ASSERT_TRUE(built.empty()) << "still hiding";
+    zone->gameObject()->SetActive(false); // the session ends here
+    SaveManager::LoadAllData();
+    EXPECT_FALSE(SaveManager::GetBuilderList().GetStatusForType(BuilderType::BarnCow_1));
+    Zone(100, BuilderType::BarnCow_1);
+    EXPECT_TRUE(SaveManager::GetBuilderList().GetStatusForType(BuilderType::BarnCow_1))
+        << "saved as bought, for the build order to rebuild";
+    EXPECT_EQ(Money(), 900);
+}
+
 TEST_F(BuilderTest, ShortOfOneTickTakesWhatThereIsAndWaits) {
     SetMoney(2);
     Builder* zone = Zone(200);
