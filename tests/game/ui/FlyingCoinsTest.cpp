@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/storage/Prefs.h"
 
 #include <numeric>
 
@@ -176,6 +177,32 @@ TEST_F(FlyingCoinsTest, WithoutACoinTemplateTheMoneyIsCreditedAtOnce) {
     Frames(30);
     EXPECT_EQ(SaveManager::GetSaveData().Money, 90);
     EXPECT_EQ(ingame->moneyText()->text(), "90");
+}
+
+} // namespace
+} // namespace meadow::test
+
+namespace meadow::test {
+namespace {
+
+TEST_F(FlyingCoinsTest, ALossOfFocusCreditsTheCoinsInFlightOnceAndSavesThem) {
+    SaveManager::AddMoney(5, true);
+    ingame->SpawnCoins(40, ingame->transform());
+    Frames(3);
+    ASSERT_GT(CoinsInFlight(), 0);
+    ASSERT_LT(SaveManager::GetSaveData().Money, 45);
+    runtime.SetFocus(false);
+    EXPECT_EQ(SaveManager::GetSaveData().Money, 45);
+    EXPECT_EQ(Prefs::GetString(SaveManager::SceneIdentifier + "SaveData"), "{\"Money\":45}");
+    EXPECT_EQ(ingame->moneyInFlight(), 0);
+    // The coins still fly and land, but add nothing more.
+    runtime.SetFocus(true);
+    Watch();
+    EXPECT_EQ(SaveManager::GetSaveData().Money, 45);
+    // Coins that only show money credited elsewhere add nothing either.
+    ingame->SpawnCoins(10, ingame->transform(), false);
+    Watch();
+    EXPECT_EQ(SaveManager::GetSaveData().Money, 45);
 }
 
 } // namespace
