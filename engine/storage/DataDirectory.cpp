@@ -31,7 +31,7 @@ std::string DataDirectory::Locate(const std::string& explicitDir) {
     if (!explicitDir.empty()) {
         return explicitDir;
     }
-    // The base directory spec says to ignore a relative XDG_DATA_HOME.
+    // XDG_DATA_HOME must be absolute; a relative value is ignored, as the base directory rules ask.
     std::string xdg = Env("XDG_DATA_HOME");
     if (!xdg.empty() && xdg.front() == '/') {
         return (std::filesystem::path(xdg) / "meadow").string();
