@@ -1,57 +1,25 @@
 // Whole runs of the meadow binary, headless, on a scratch data directory.
 #include "engine/storage/Prefs.h"
+#include "support/MeadowProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace meadow {
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out; // stdout and stderr together
-};
+using RunResult = test::ProcessResult;
 
-std::string Binary() {
-    const char* bin = std::getenv("MEADOW_BIN");
-    return std::string(bin ? bin : ".") + "/meadow";
-}
-
+// With withStderr the log lines come in the output too.
 RunResult RunMeadow(const std::string& args, bool withStderr = true) {
-    RunResult r;
-    std::string cmd = Binary() + " " + args + (withStderr ? " 2>&1" : " 2>/dev/null");
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
-        return r;
-    }
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
-        r.out.append(buf.data(), n);
-    }
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::RunMeadowProcess(args + (withStderr ? " 2>&1" : " 2>/dev/null"));
 }
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("meadow-e2e-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     nlohmann::json Report(const std::string& extra = "") {
         RunResult r = RunMeadow(
             "--headless --seconds 3 --no-telemetry --data-dir " + dir.string() + " --report json " + extra, false);
@@ -61,7 +29,8 @@ protected:
         return doc;
     }
 
-    std::filesystem::path dir;
+    test::ScratchDir scratch{"meadow-e2e"};
+    const std::filesystem::path& dir = scratch.path();
 };
 
 std::string NewBuilders() {
@@ -131,8 +100,7 @@ TEST_F(HeadlessRunTest, QuittingAtAnyMomentOfTheFirstTasksLosesNothing) {
     // Stops while a reward flies, while a zone takes the money, while a bought zone hides.
     for (const char* stopAt : {"3.5", "6", "8.9", "9", "10.5"}) {
         SCOPED_TRACE(stopAt);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        scratch.Reset();
         const std::string common = " --headless --autoplay --no-telemetry --data-dir " + dir.string();
         ASSERT_EQ(RunMeadow(std::string("--seconds ") + stopAt + common).exitCode, 0);
         RunResult resumed = RunMeadow("--seconds 60 --report json" + common, false);
@@ -145,8 +113,7 @@ TEST_F(HeadlessRunTest, QuittingAtAnyMomentOfTheFirstTasksLosesNothing) {
 
 TEST_F(HeadlessRunTest, TheSameSeedGivesTheSameRun) {
     nlohmann::json a = Report("--seed 7 --new-game");
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    scratch.Reset();
     nlohmann::json b = Report("--seed 7 --new-game");
     a.erase("dataDir");
     b.erase("dataDir");

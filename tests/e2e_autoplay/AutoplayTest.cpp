@@ -12,16 +12,14 @@
 #include "game/core/SaveManager.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
+#include "support/MeadowProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,20 +39,10 @@ struct RunResult {
 };
 
 RunResult RunMeadow(const std::string& args) {
+    test::ProcessResult p = test::RunMeadowProcess(args + " 2>/dev/null");
     RunResult r;
-    const char* bin = std::getenv("MEADOW_BIN");
-    const std::string cmd = std::string(bin ? bin : ".") + "/meadow " + args + " 2>/dev/null";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
-        return r;
-    }
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
-        r.out.append(buf.data(), n);
-    }
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.exitCode = p.exitCode;
+    r.out = std::move(p.out);
     static const std::regex line(R"(^task (\d+) (\w+) done at (\d+\.\d\d) s$)");
     size_t start = 0;
     while (start < r.out.size()) {
@@ -74,21 +62,13 @@ RunResult RunMeadow(const std::string& args) {
 
 class AutoplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("meadow-autoplay-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     std::string Args(double seconds, const std::filesystem::path& data) const {
         return "--headless --autoplay --no-telemetry --seed 7 --seconds " + std::to_string(seconds) + " --data-dir " +
                data.string();
     }
 
-    std::filesystem::path dir;
+    test::ScratchDir scratch{"meadow-autoplay"};
+    const std::filesystem::path& dir = scratch.path();
 };
 
 const char* const FIRST_TASKS[] = {"BuyField", "CollectGrass", "ButCow1", "FeedCow", "CollectMilk"};

@@ -1,40 +1,18 @@
 // Runs of the meadow binary in its window mode (under Xvfb), on a scratch data directory.
 #include "GameWindowFixture.h"
+#include "support/MeadowProcess.h"
 
 #include <nlohmann/json.hpp>
-
-#include <array>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace meadow::test {
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-};
+using RunResult = ProcessResult;
 
-// env: NAME=value words for this run only.
 RunResult RunMeadow(const std::string& args, const std::string& env = "") {
-    const char* bin = std::getenv("MEADOW_BIN");
-    RunResult r;
     // Under the sanitizers the GL driver's own allocations are reported once it is unloaded at exit,
     // where they can no longer be told from ours; the in-process window tests keep it loaded and check.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + " " + std::string(bin ? bin : ".") + "/meadow " + args;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
-        return r;
-    }
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) {
-        r.out.append(buf.data(), n);
-    }
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunMeadowProcess(args, "ASAN_OPTIONS=detect_leaks=0 " + env);
 }
 
 class MeadowWindowRunTest : public ::testing::Test {
@@ -43,17 +21,12 @@ protected:
         if (!std::getenv("DISPLAY")) {
             GTEST_SKIP() << "no display (run under xvfb-run)";
         }
-        dir =
-            std::filesystem::temp_directory_path() / ("meadow-window-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string Common() const { return "--new-game --no-telemetry --data-dir " + dir.string(); }
 
-    std::filesystem::path dir;
+    ScratchDir scratch{"meadow-window"};
+    const std::filesystem::path& dir = scratch.path();
 };
 
 TEST_F(MeadowWindowRunTest, ScreenshotAtTheGivenTimeIsWrittenAndTheRunEnds) {
