@@ -20,6 +20,7 @@
 #include "game/upgrades/UpgradeDataContainer.h"
 #include "game/upgrades/UpgradeUpdater.h"
 #include "support/SceneFixture.h"
+#include "support/SetField.h"
 
 #include <gtest/gtest.h>
 
@@ -27,25 +28,6 @@
 #include <memory>
 
 namespace meadow::test {
-
-// Writes one editor-set field by name, as a scene file would.
-template <class T> bool SetField(Component& component, const char* name, T value) {
-    struct Setter : FieldVisitor {
-        const char* wanted;
-        T value;
-        bool done = false;
-        void Field(const char* fieldName, const FieldRef& field) override {
-            if (std::strcmp(fieldName, wanted) == 0 && field.type == &FieldTypeOf<T>()) {
-                *static_cast<T*>(field.ptr) = value;
-                done = true;
-            }
-        }
-    } setter;
-    setter.wanted = name;
-    setter.value = value;
-    component.Fields(setter);
-    return setter.done;
-}
 
 // A player on a floor, a main camera looking down at it, a floating joystick fed by a script
 // (its game-pad stick) and a player-speed upgrade of 300 + 60 a level.

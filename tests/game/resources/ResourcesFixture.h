@@ -14,6 +14,7 @@
 #include "game/upgrades/UpgradeDataContainer.h"
 #include "game/upgrades/UpgradeUpdater.h"
 #include "support/SceneFixture.h"
+#include "support/SetField.h"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,6 @@
 #include <vector>
 
 namespace meadow::test {
-
-// Writes one editor-set field by name, as a scene file would.
-template <class T> bool SetField(Component& component, const char* name, T value) {
-    struct Setter : FieldVisitor {
-        const char* wanted;
-        T value;
-        bool done = false;
-        void Field(const char* fieldName, const FieldRef& field) override {
-            if (std::strcmp(fieldName, wanted) == 0 && field.type == &FieldTypeOf<T>()) {
-                *static_cast<T*>(field.ptr) = value;
-                done = true;
-            }
-        }
-    } setter;
-    setter.wanted = name;
-    setter.value = value;
-    component.Fields(setter);
-    return setter.done;
-}
 
 // A catalogue with half-row grass and rye and full-row milk and eggs (their project templates),
 // upgrade definitions for the three stack capacities, and carriers built on demand.
