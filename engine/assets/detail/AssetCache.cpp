@@ -55,23 +55,37 @@ void AssetCache::End(bool ok) {
     }
 }
 
+namespace {
+// Reads assets/<folder><name>.json, which must hold one JSON object; display is the name the
+// messages use for the file.
+bool ReadObjectFile(const std::string& folder, const std::string& name, const char* kind, nlohmann::json& doc,
+                    std::string& display, std::string& error) {
+    const std::string path = Assets::Path(folder + name + ".json");
+    display = SceneFile::DisplayName(path);
+    if (name.empty()) {
+        error = std::string(kind) + " reference needs a name";
+        return false;
+    }
+    if (!JsonFile::Read(path, display, doc, error)) {
+        return false;
+    }
+    if (!doc.is_object()) {
+        error = display + ": expected an object, got " + JsonFile::Describe(doc);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<TemplateEntry> AssetCache::LoadTemplate(const std::string& name, std::string& error) {
     if (auto it = _templates.find(name); it != _templates.end()) {
         return it->second;
     }
     Operation op;
-    const std::string path = Assets::Path("templates/" + name + ".json");
-    const std::string display = SceneFile::DisplayName(path);
-    if (name.empty()) {
-        error = "a template reference needs a name";
-        return nullptr;
-    }
+    std::string display;
     nlohmann::json doc;
-    if (!JsonFile::Read(path, display, doc, error)) {
-        return nullptr;
-    }
-    if (!doc.is_object()) {
-        error = display + ": expected an object, got " + JsonFile::Describe(doc);
+    if (!ReadObjectFile("templates/", name, "a template", doc, display, error)) {
         return nullptr;
     }
     auto entry = std::make_shared<TemplateEntry>();
@@ -99,18 +113,9 @@ DataAsset* AssetCache::LoadAsset(const std::string& name, std::string& error) {
         return it->second.get();
     }
     Operation op;
-    const std::string path = Assets::Path("data/" + name + ".json");
-    const std::string display = SceneFile::DisplayName(path);
-    if (name.empty()) {
-        error = "an asset reference needs a name";
-        return nullptr;
-    }
+    std::string display;
     nlohmann::json doc;
-    if (!JsonFile::Read(path, display, doc, error)) {
-        return nullptr;
-    }
-    if (!doc.is_object()) {
-        error = display + ": expected an object, got " + JsonFile::Describe(doc);
+    if (!ReadObjectFile("data/", name, "an asset", doc, display, error)) {
         return nullptr;
     }
     if (std::string key = JsonFile::UnknownKey(doc, {"type", "fields"}); !key.empty()) {
