@@ -1,12 +1,8 @@
 #include "app/Bot.h"
-#include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
-#include "engine/storage/Prefs.h"
 #include "game/construction/Builder.h"
 #include "game/fields/Field.h"
 #include "game/fields/GrassCutter.h"
@@ -14,6 +10,7 @@
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/tutorial/TutorStep.h"
+#include "support/FarmScene.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +27,8 @@ constexpr float FRAME = 1.f / 60.f;
 class FieldVisit : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::SetEcho(false);
-        Input::Reset();
-        Prefs::OpenInMemory();
-        Prefs::DeleteAll();
-        Random::InitState(1);
-        AssetSystem::Install();
-        runtime = std::make_unique<Runtime>();
-        const auto& list = SceneManager::buildList();
-        const auto farm = std::find(list.begin(), list.end(), "scenes/Farm.json");
-        ASSERT_NE(farm, list.end());
         std::string error;
-        ASSERT_TRUE(SceneManager::LoadScene(static_cast<int>(farm - list.begin()), &error)) << error;
+        ASSERT_TRUE(test::StartFarmScene(runtime, error)) << error;
         bot = std::make_unique<app::Bot>(*runtime);
         runtime->Frame(FRAME); // the composition root initialises the scene in its first frame
 

@@ -1,19 +1,16 @@
 #include "app/Bot.h"
-#include "engine/assets/AssetSystem.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSystem.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/storage/Prefs.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/PlayerController.h"
+#include "support/FarmScene.h"
 
 #include <gtest/gtest.h>
 
@@ -44,18 +41,8 @@ public:
 class WalkAcross : public ::testing::Test {
 protected:
     void SetUp() override {
-        Log::SetEcho(false);
-        Input::Reset();
-        Prefs::OpenInMemory();
-        Prefs::DeleteAll();
-        Random::InitState(1);
-        AssetSystem::Install();
-        runtime = std::make_unique<Runtime>();
-        const auto& list = SceneManager::buildList();
-        const auto farm = std::find(list.begin(), list.end(), "scenes/Farm.json");
-        ASSERT_NE(farm, list.end());
         std::string error;
-        ASSERT_TRUE(SceneManager::LoadScene(static_cast<int>(farm - list.begin()), &error)) << error;
+        ASSERT_TRUE(test::StartFarmScene(runtime, error)) << error;
         bot = std::make_unique<app::Bot>(*runtime);
     }
     void TearDown() override {
