@@ -4,11 +4,11 @@
 // object of the same shape.
 #include "engine/anim/AnimationCurve.h"
 #include "engine/assets/Assets.h"
-#include "engine/assets/Fields.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 

@@ -1,6 +1,6 @@
 #include "engine/anim/Easing.h"
 
-#include "engine/assets/Fields.h"
+#include "engine/core/Fields.h"
 
 #include <cmath>
 #include <iterator>

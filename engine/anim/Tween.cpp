@@ -1,7 +1,7 @@
 #include "engine/anim/Tween.h"
 
 #include "engine/anim/TweenState.h"
-#include "engine/assets/Fields.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 
 namespace meadow {

@@ -1,9 +1,9 @@
 #include "engine/assets/Assets.h"
 
-#include "engine/assets/DataAsset.h"
 #include "engine/assets/detail/AssetCache.h"
 #include "engine/assets/detail/JsonFile.h"
 #include "engine/assets/detail/TypeNames.h"
+#include "engine/core/DataAsset.h"
 #include "engine/core/Log.h"
 
 #include <cstdlib>

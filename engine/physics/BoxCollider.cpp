@@ -1,7 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/detail/PhysicsSpace.h"
 

@@ -1,7 +1,7 @@
 #include "engine/render/BlobShadow.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "engine/render/Light.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SceneLighting.h"
 

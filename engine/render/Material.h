@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/assets/DataAsset.h"
+#include "engine/core/DataAsset.h"
 #include "engine/math/Math.h"
 #include "engine/render/ShaderKind.h"
 

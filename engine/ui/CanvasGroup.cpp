@@ -1,8 +1,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiRoles.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 
 #include <vector>

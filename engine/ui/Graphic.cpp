@@ -1,6 +1,6 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/assets/Fields.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

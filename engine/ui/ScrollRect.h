@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/assets/Fields.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fields.h"
 #include "engine/math/Math.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Rect.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/Selectable.h"
 
-#include "engine/assets/Fields.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"

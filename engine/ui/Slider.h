@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/assets/Fields.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fields.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Selectable.h"
 

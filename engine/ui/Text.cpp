@@ -1,7 +1,7 @@
 #include "engine/ui/Text.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 
 namespace meadow {
 

@@ -1,7 +1,7 @@
 #include "game/construction/TownHall.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "game/construction/TriggerEntering.h"

@@ -1,8 +1,8 @@
 #include "game/core/Startup.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"

@@ -1,9 +1,9 @@
 #include "game/fields/Field.h"
 
 #include "engine/anim/Tweens.h"
-#include "engine/assets/Fields.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

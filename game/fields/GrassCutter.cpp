@@ -1,7 +1,7 @@
 #include "game/fields/GrassCutter.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/fields/ICuttingWorker.h"

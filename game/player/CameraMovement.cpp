@@ -1,8 +1,8 @@
 #include "game/player/CameraMovement.h"
 
 #include "engine/anim/Tweens.h"
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "game/player/PlayerController.h"

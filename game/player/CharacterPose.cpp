@@ -1,8 +1,8 @@
 #include "game/player/CharacterPose.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "game/player/CharacterAnimation.h"
 #include "game/player/HandsIK.h"

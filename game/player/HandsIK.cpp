@@ -1,7 +1,7 @@
 #include "game/player/HandsIK.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 
 namespace meadow {

@@ -1,8 +1,8 @@
 #include "game/player/PlayerController.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"

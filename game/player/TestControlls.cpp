@@ -1,7 +1,7 @@
 #include "game/player/TestControlls.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/ui/FloatingJoystick.h"

@@ -1,6 +1,6 @@
 #include "game/production/AbstractBarn.h"
 
-#include "engine/assets/Fields.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/construction/Builder.h"

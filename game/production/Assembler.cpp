@@ -1,7 +1,7 @@
 #include "game/production/Assembler.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Random.h"
 #include "game/resources/ResourceCollector.h"
 #include "game/resources/Stacker.h"

@@ -1,9 +1,9 @@
 #include "game/production/ChickenAssembler.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Fields.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"

@@ -1,8 +1,8 @@
 #include "game/production/CowCollector.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 

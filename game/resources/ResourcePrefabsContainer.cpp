@@ -1,7 +1,7 @@
 #include "game/resources/ResourcePrefabsContainer.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 
 namespace meadow {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/assets/DataAsset.h"
 #include "engine/assets/Template.h"
+#include "engine/core/DataAsset.h"
 #include "game/resources/ResourceType.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 #include "game/tutorial/ArrowController.h"
 
 #include "engine/anim/Tweens.h"
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "game/player/PlayerController.h"

@@ -1,7 +1,7 @@
 #include "game/tutorial/Tutor.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/Analytics.h"

@@ -1,7 +1,7 @@
 #include "game/tutorial/TutorQueueTest.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "game/tutorial/TutorUIPanel.h"

@@ -1,8 +1,8 @@
 #include "game/ui/IngamePanel.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/assets/Fields.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Fields.h"
 
 #include <typeindex>
 #include <typeinfo>

@@ -1,7 +1,7 @@
 #include "game/upgrades/UpgradeData.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "game/core/SaveManager.h"
 
 #include <climits>

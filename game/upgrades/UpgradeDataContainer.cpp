@@ -1,7 +1,7 @@
 #include "game/upgrades/UpgradeDataContainer.h"
 
-#include "engine/assets/Fields.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "game/upgrades/UpgradeData.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/assets/Fields.h"
 #include "engine/core/Component.h"
+#include "engine/core/Fields.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 #include "engine/assets/detail/AssetCache.h"
 
 #include "engine/assets/Assets.h"
-#include "engine/assets/DataAsset.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/assets/detail/FieldReader.h"
 #include "engine/assets/detail/JsonFile.h"
 #include "engine/assets/detail/ObjectBuilder.h"
 #include "engine/assets/detail/TypeNames.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/DataAsset.h"
 
 namespace meadow {
 

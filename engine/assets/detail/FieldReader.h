@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/assets/Fields.h"
 #include "engine/assets/detail/LoadContext.h"
+#include "engine/core/Fields.h"
 
 #include <nlohmann/json.hpp>
 

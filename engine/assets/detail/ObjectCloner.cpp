@@ -1,10 +1,10 @@
 #include "engine/assets/detail/ObjectCloner.h"
 
 #include "engine/anim/AnimationCurve.h"
-#include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

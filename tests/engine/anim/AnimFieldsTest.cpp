@@ -2,9 +2,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Easing.h"
 #include "engine/anim/LoopType.h"
-#include "engine/assets/Fields.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 #include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>

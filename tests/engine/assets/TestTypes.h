@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/anim/AnimationCurve.h"
-#include "engine/assets/DataAsset.h"
-#include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/DataAsset.h"
+#include "engine/core/Fields.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "PhysicsFixture.h"
 
-#include "engine/assets/Fields.h"
+#include "engine/core/Fields.h"
 #include "engine/physics/Physics.h"
 
 #include <gtest/gtest.h>

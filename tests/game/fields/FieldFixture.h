@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Fields.h"
+#include "engine/core/Fields.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSystem.h"
 #include "engine/physics/BoxCollider.h"

@@ -1,6 +1,6 @@
 #include "ProductionFixture.h"
-#include "engine/assets/Fields.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/core/Fields.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleEffect.h"
 

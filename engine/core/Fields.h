@@ -10,8 +10,8 @@
 // component type or interface T), Template, pointers to DataAsset types, std::vector of any of
 // these, and plain structs with their own Fields(FieldVisitor&).
 
-#include "engine/assets/DataAsset.h"
 #include "engine/core/Component.h"
+#include "engine/core/DataAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
@@ -290,7 +290,7 @@ template <class T> constexpr const FieldType& FieldTypeOf() {
     } else if constexpr (HasFields<T>) {
         return StructTable<T>::TYPE;
     } else {
-        static_assert(sizeof(T) == 0, "unsupported field type: see engine/assets/Fields.h for the kinds");
+        static_assert(sizeof(T) == 0, "unsupported field type: see engine/core/Fields.h for the kinds");
     }
 }
 
