@@ -89,35 +89,24 @@ void NextFrame::await_suspend(Routine::Handle h) const {
     p.frame = Time::State().frameCount;
 }
 
-bool WaitUntil::await_ready() {
-    if ((*_condition)()) {
-        delete _condition;
+namespace detail {
+
+bool ConditionAwaiter::await_ready() {
+    if (condition.empty()) {
+        Log::Error("A wait on a condition was awaited twice or after a move; it goes on at once");
         return true;
     }
-    return false;
+    return condition.Test() == (kind == WaitKind::Until);
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) {
+void ConditionAwaiter::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
-    p.wait = WaitKind::Until;
-    p.predicate.reset(_condition);
+    p.wait = kind;
+    condition.CopyTo(p.predicate);
     p.frame = Time::State().frameCount;
 }
 
-bool WaitWhile::await_ready() {
-    if (!(*_condition)()) {
-        delete _condition;
-        return true;
-    }
-    return false;
-}
-
-void WaitWhile::await_suspend(Routine::Handle h) {
-    auto& p = h.promise();
-    p.wait = WaitKind::While;
-    p.predicate.reset(_condition);
-    p.frame = Time::State().frameCount;
-}
+} // namespace detail
 
 void WaitAsync::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
@@ -245,9 +234,9 @@ bool RoutineScheduler::IsReady(RoutineState* state, uint64_t frame, double time,
     case WaitKind::Frame:
         return frame > p.frame;
     case WaitKind::Until:
-        return (*p.predicate)();
+        return p.predicate();
     case WaitKind::While:
-        return !(*p.predicate)();
+        return !p.predicate();
     case WaitKind::Async:
         return !p.operation || p.operation->isDone();
     case WaitKind::Nested:

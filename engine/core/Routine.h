@@ -4,15 +4,21 @@
 //
 // House rules (g++ 12 has coroutine miscompiles): a routine is a member or free function, never a
 // lambda with captures; parameters by value; every co_await is its own statement; no structured
-// bindings of a co_await result. g++ 12 may destroy a temporary of a co_await expression twice, so
-// nothing with a destructor may be created inside one: a condition lambda written in place captures
-// only pointers and numbers, and anything larger is named first
-// (`auto ready = [name] { ... }; co_await WaitUntil{ready};`).
+// bindings of a co_await result. g++ 12 may copy a temporary of a co_await expression bit by bit
+// and destroy both copies, so nothing with a destructor may be created inside one: a condition
+// lambda written in place captures only pointers and numbers (WaitUntil and WaitWhile reject any
+// other), and anything larger is named first (`auto ready = [name] { ... }; co_await WaitUntil{ready};`).
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace meadow {
 
@@ -55,7 +61,7 @@ struct RoutinePromise {
     WaitKind wait = WaitKind::None;
     double until = 0.0;
     uint64_t frame = 0;
-    std::unique_ptr<std::function<bool()>> predicate;
+    std::function<bool()> predicate;
     IAsyncOperation* operation = nullptr;
     RoutineState* state = nullptr;
 
@@ -102,31 +108,105 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 
-// Goes on at once when the condition already holds; otherwise tests it once per frame.
-// The awaiters below own nothing but a plain pointer: g++ 12 may copy a co_await temporary bit by
-// bit and destroy both copies, so the condition lives on the heap and passes to the routine.
-struct WaitUntil {
-    // Built in place on the heap: no std::function temporary appears in the co_await expression.
+namespace detail {
+
+// What a condition written in place may be: small, trivially copyable (pointers and numbers), so that
+// a bitwise copy of the co_await temporary that holds it is harmless.
+template <class F>
+concept InlineCondition = std::is_trivially_copyable_v<std::decay_t<F>> && sizeof(std::decay_t<F>) <= 32 &&
+                          alignof(std::decay_t<F>) <= alignof(std::max_align_t);
+
+// A condition for a wait: an inline copy of a small trivially copyable callable, or a reference to
+// a named one, which must live until the wait begins (the routine then keeps a copy). Owns nothing
+// and is trivially destructible; moving empties the source.
+class Condition {
+public:
     template <class F>
-    explicit WaitUntil(F&& condition) : _condition(new std::function<bool()>(std::forward<F>(condition))) {}
-    bool await_ready();
-    void await_suspend(Routine::Handle h);
-    void await_resume() const noexcept {}
+    requires std::is_invocable_r_v < bool, const std::decay_t<F>
+    & > &&(InlineCondition<F> || std::is_lvalue_reference_v<F>)explicit Condition(F&& f) {
+        using G = std::decay_t<F>;
+        if constexpr (InlineCondition<F>) {
+            ::new (static_cast<void*>(_inline)) G(std::forward<F>(f));
+        } else {
+            _named = static_cast<const void*>(std::addressof(f));
+        }
+        _test = [](const void* target) { return static_cast<bool>((*static_cast<const G*>(target))()); };
+        _copy = [](const void* target, std::function<bool()>& out) { out = *static_cast<const G*>(target); };
+    }
+    Condition(Condition&& other) noexcept { *this = std::move(other); }
+    Condition& operator=(Condition&& other) noexcept {
+        if (this != &other) {
+            std::memcpy(_inline, other._inline, sizeof _inline);
+            _named = other._named;
+            _test = other._test;
+            _copy = other._copy;
+            other._named = nullptr;
+            other._test = nullptr;
+            other._copy = nullptr;
+        }
+        return *this;
+    }
+    Condition(const Condition&) = delete;
+    Condition& operator=(const Condition&) = delete;
+
+    // Empty once moved from (awaited, or handed on).
+    bool empty() const { return _test == nullptr; }
+    bool Test() const { return _test(Target()); }
+    void CopyTo(std::function<bool()>& out) const { _copy(Target(), out); }
 
 private:
-    std::function<bool()>* _condition;
+    const void* Target() const { return _named ? _named : static_cast<const void*>(_inline); }
+
+    alignas(std::max_align_t) unsigned char _inline[32] = {};
+    const void* _named = nullptr;
+    bool (*_test)(const void*) = nullptr;
+    void (*_copy)(const void*, std::function<bool()>&) = nullptr;
 };
 
-struct WaitWhile {
-    // Built in place on the heap: no std::function temporary appears in the co_await expression.
-    template <class F>
-    explicit WaitWhile(F&& condition) : _condition(new std::function<bool()>(std::forward<F>(condition))) {}
+// The awaiter of WaitUntil and WaitWhile; trivially destructible like everything it holds.
+struct ConditionAwaiter {
+    Condition condition;
+    WaitKind kind;
     bool await_ready();
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
+};
+
+} // namespace detail
+
+// Goes on at once when the condition already holds; otherwise tests it once per frame.
+// Single use and move-only: a named one is awaited as `co_await std::move(w)`, and `co_await w`
+// does not compile. Awaiting one that was already awaited or moved from goes on at once and logs
+// an error. Nothing is allocated until the routine actually waits, so one never awaited costs nothing.
+class WaitUntil {
+public:
+    template <class F>
+    requires std::is_constructible_v<detail::Condition, F>
+    explicit WaitUntil(F&& condition) : _condition(std::forward<F>(condition)) {}
+    WaitUntil(WaitUntil&&) noexcept = default;
+    WaitUntil& operator=(WaitUntil&&) noexcept = default;
+
+    detail::ConditionAwaiter operator co_await() && { return {std::move(_condition), WaitKind::Until}; }
+    void operator co_await() & = delete;
 
 private:
-    std::function<bool()>* _condition;
+    detail::Condition _condition;
+};
+
+// Goes on once the condition no longer holds; otherwise as WaitUntil.
+class WaitWhile {
+public:
+    template <class F>
+    requires std::is_constructible_v<detail::Condition, F>
+    explicit WaitWhile(F&& condition) : _condition(std::forward<F>(condition)) {}
+    WaitWhile(WaitWhile&&) noexcept = default;
+    WaitWhile& operator=(WaitWhile&&) noexcept = default;
+
+    detail::ConditionAwaiter operator co_await() && { return {std::move(_condition), WaitKind::While}; }
+    void operator co_await() & = delete;
+
+private:
+    detail::Condition _condition;
 };
 
 // Starts another routine on the same host and waits for it to end. Holds only the raw frame
@@ -140,10 +220,12 @@ struct Nested {
 };
 
 // Waits until the operation is done. The operation must outlive the wait: keep its shared_ptr in
-// a parameter or a local of the routine. The awaiter holds a plain pointer on purpose: g++ 12
+// a parameter or a local of the routine, which is why only a named one is accepted (a temporary
+// shared_ptr would die before the wait ends). The awaiter holds a plain pointer on purpose: g++ 12
 // releases shared ownership held by a co_await temporary once too often.
 struct WaitAsync {
     template <class T> WaitAsync(const std::shared_ptr<T>& op) : operation(op.get()) {}
+    template <class T> WaitAsync(const std::shared_ptr<T>&& op) = delete;
     explicit WaitAsync(IAsyncOperation* op) : operation(op) {}
     IAsyncOperation* operation;
     bool await_ready() const { return !operation || operation->isDone(); }

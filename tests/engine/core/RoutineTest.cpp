@@ -1,10 +1,13 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "support/SceneFixture.h"
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace meadow {
@@ -52,6 +55,33 @@ public:
         auto seen = [p, copy, label] { return p->flag && !copy.empty() && !label.empty(); };
         co_await WaitUntil{seen};
         probe->steps.push_back(copy);
+    }
+    // Each named wait is awaited twice: the second await finds it used and goes on at once.
+    Routine AwaitsNamedWaitsTwice(std::string label) {
+        Probe* p = probe;
+        auto set = [p, label] { return p->flag && !label.empty(); };
+        WaitUntil until{set};
+        co_await std::move(until);
+        probe->steps.push_back("until");
+        co_await std::move(until);
+        probe->steps.push_back("until again");
+        WaitWhile whileSet{set};
+        WaitWhile moved = std::move(whileSet);
+        co_await std::move(whileSet);
+        probe->steps.push_back("moved from");
+        co_await std::move(moved);
+        probe->steps.push_back("while");
+        co_await std::move(moved);
+        probe->steps.push_back("while again");
+    }
+    // Built and never awaited: nothing may be left behind (the sanitizer build checks for leaks).
+    Routine NeverAwaits(std::string label) {
+        Probe* p = probe;
+        auto named = [p, label] { return p->flag; };
+        WaitUntil unused{named};
+        WaitWhile alsoUnused{[p] { return p->flag; }};
+        co_await NextFrame{};
+        probe->steps.push_back(label);
     }
     Routine Inner() {
         probe->steps.push_back("inner start");
@@ -157,6 +187,60 @@ TEST_F(RoutineTest, AConditionWithALargeCaptureSurvivesTheWait) {
     Frames(1);
     ASSERT_EQ(probe.steps.size(), 1u);
     EXPECT_EQ(probe.steps[0], "a label long enough to need the heap for sure seen");
+}
+
+TEST_F(RoutineTest, ANamedWaitIsUsedUpByItsFirstAwait) {
+    auto* h = MakeHost();
+    h->StartRoutine(h->AwaitsNamedWaitsTwice("a label long enough to need the heap for sure"));
+    EXPECT_TRUE(probe.steps.empty());
+    probe.flag = true;
+    Frames(1);
+    EXPECT_EQ(probe.steps, (std::vector<std::string>{"until", "until again", "moved from"}));
+    probe.flag = false;
+    Frames(1);
+    EXPECT_EQ(probe.steps, (std::vector<std::string>{"until", "until again", "moved from", "while", "while again"}));
+    size_t errors = 0;
+    for (const LogLine& line : Log::Buffer()) {
+        errors += line.level == LogLevel::Error && line.text.find("awaited twice or after a move") != std::string::npos;
+    }
+    EXPECT_EQ(errors, 3u);
+}
+
+TEST_F(RoutineTest, WaitsThatAreNeverAwaitedLeaveNothingBehind) {
+    auto* h = MakeHost();
+    auto handle = h->StartRoutine(h->NeverAwaits("a label long enough to need the heap for sure"));
+    Frames(1);
+    EXPECT_FALSE(handle.IsRunning());
+    EXPECT_EQ(probe.steps.size(), 1u);
+}
+
+template <class W>
+concept AwaitableByName = requires(W& w) {
+    w.operator co_await();
+};
+template <class W>
+concept AwaitableAsTemporary = requires(W&& w) {
+    std::move(w).operator co_await();
+};
+
+TEST(RoutineAwaiters, ConditionWaitsAreMoveOnlyAndOwnNothing) {
+    auto small = [p = static_cast<Probe*>(nullptr)] { return p != nullptr; };
+    auto large = [s = std::string("text")] { return !s.empty(); };
+    using Small = decltype(small);
+    using Large = decltype(large);
+    static_assert(!std::is_copy_constructible_v<WaitUntil> && std::is_nothrow_move_constructible_v<WaitUntil>);
+    static_assert(std::is_trivially_destructible_v<WaitUntil> && std::is_trivially_destructible_v<WaitWhile>);
+    static_assert(!AwaitableByName<WaitUntil> && AwaitableAsTemporary<WaitUntil>);
+    static_assert(!AwaitableByName<WaitWhile> && AwaitableAsTemporary<WaitWhile>);
+    // In place only pointers and numbers; a condition with a destructor must be named.
+    static_assert(std::is_constructible_v<WaitUntil, Small> && std::is_constructible_v<WaitUntil, Small&>);
+    static_assert(!std::is_constructible_v<WaitUntil, Large> && std::is_constructible_v<WaitUntil, Large&>);
+    static_assert(!std::is_constructible_v<WaitWhile, Large> && std::is_constructible_v<WaitWhile, const Large&>);
+    // A temporary operation would end before the wait.
+    static_assert(std::is_constructible_v<WaitAsync, std::shared_ptr<AsyncOperation>&>);
+    static_assert(!std::is_constructible_v<WaitAsync, std::shared_ptr<AsyncOperation>>);
+    EXPECT_FALSE(small());
+    EXPECT_TRUE(large());
 }
 
 TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheOuterGoesOn) {
