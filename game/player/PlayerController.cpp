@@ -38,14 +38,8 @@ void PlayerController::Init(FloatingJoystick* joystick, Camera* camera, UIContro
     _upgradeDataContainer = upgradeDataContainer;
     _uIController = uIController;
     if (upgradeUpdater) {
-        // The updater is a plain object of the composition root; the handle keeps a raise after
-        // this component's end harmless.
-        Ref<PlayerController> self(this);
-        upgradeUpdater->OnUpgrade.Add([self] {
-            if (PlayerController* p = self.get()) {
-                p->UpdateSpeed();
-            }
-        });
+        // The updater is a plain object of the composition root: the handler ends with this component.
+        upgradeUpdater->OnUpgrade.Add(this, [this] { UpdateSpeed(); });
     }
     UpdateSpeed();
     _smoothCutpoint = _cutPoint ? _cutPoint->position() : transform()->position();

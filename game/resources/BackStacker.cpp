@@ -64,13 +64,8 @@ void BackStacker::Init(ResourcePrefabsContainer* resourcePrefabsContainer, Resou
     }
     _upgradeUpdater = upgradeUpdater;
     if (_upgradeUpdater) {
-        // The updater may outlive this stack (a dismissed worker): the handler checks that it still exists.
-        Ref<BackStacker> self(this);
-        _upgradeSubscription = _upgradeUpdater->OnUpgrade.Add([self] {
-            if (BackStacker* stacker = self.get()) {
-                stacker->UpdateCapacity();
-            }
-        });
+        // The updater may outlive this stack (a dismissed worker): the handler ends with the stack.
+        _upgradeSubscription = _upgradeUpdater->OnUpgrade.Add(this, [this] { UpdateCapacity(); });
     }
     UpdateCapacity();
 }

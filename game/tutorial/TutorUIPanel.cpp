@@ -54,11 +54,7 @@ void TutorUIPanel::Init(CameraMovement* camera, Tutor* tutorController, UIContro
     _ui = ui;
     _camera = camera;
     if (_cameraShowingButton) {
-        _cameraShowingButton->OnClick.Add([self = Ref<TutorUIPanel>(this)] {
-            if (TutorUIPanel* panel = self.get()) {
-                panel->OnCameraButton();
-            }
-        });
+        _cameraShowingButton->OnClick.Add(this, [this] { OnCameraButton(); });
     }
     if (_tutorController) {
         _tutorController->OnNewTaskStarted.Add(this, &TutorUIPanel::StartNewTask);
@@ -67,13 +63,6 @@ void TutorUIPanel::Init(CameraMovement* camera, Tutor* tutorController, UIContro
     SetCameraButtonInteractable(false);
     _queueRoutine = StartRoutine(QueueRoutine());
     _fingerRoutine = StartRoutine(FingerRoutine());
-}
-
-void TutorUIPanel::OnDestroy() {
-    if (_tutorController) {
-        _tutorController->OnNewTaskStarted.RemoveAllOf(this);
-        _tutorController->OnLastTaskComplete.RemoveAllOf(this);
-    }
 }
 
 void TutorUIPanel::StartNewTask(const WalkthrougthTask& task, bool isDeactivateOldTask) {

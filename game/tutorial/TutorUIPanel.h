@@ -80,7 +80,6 @@ public:
     void SetCameraMovementCurve(const AnimationCurve& curve) { _cameraMovementCurve = curve; }
 
     void Fields(FieldVisitor& f) override;
-    void OnDestroy() override;
 
 private:
     Routine QueueRoutine();
