@@ -30,9 +30,13 @@ Runtime::~Runtime() {
     Unload(_active);
     Unload(_persistent);
     _routines.reset();
-    // Systems go last: components talk to them while they are torn down.
+    // Systems go last: components talk to them while they are torn down. Each leaves the index
+    // before it is destroyed, so what its end frees finds only the systems still there.
     while (!_systems.empty()) {
+        std::unique_ptr<ISystem> last = std::move(_systems.back());
         _systems.pop_back();
+        std::erase_if(_systemIndex, [&last](const auto& entry) { return entry.second == last.get(); });
+        last.reset();
     }
     _systemIndex.clear();
     g_current = _previous;
