@@ -65,7 +65,7 @@ std::string Assets::Path(const std::string& relative) {
 
 DataAsset* Assets::Get(const std::string& name, std::string* error) {
     std::string message;
-    DataAsset* asset = AssetCache::Instance().LoadAsset(name, message);
+    DataAsset* asset = AssetCache::LoadAsset(name, message);
     if (!asset) {
         Report(message, error);
     }
@@ -74,7 +74,7 @@ DataAsset* Assets::Get(const std::string& name, std::string* error) {
 
 Template Assets::GetTemplate(const std::string& name, std::string* error) {
     std::string message;
-    auto entry = AssetCache::Instance().LoadTemplate(name, message);
+    auto entry = AssetCache::LoadTemplate(name, message);
     if (!entry) {
         Report(message, error);
         return Template();
@@ -83,7 +83,9 @@ Template Assets::GetTemplate(const std::string& name, std::string* error) {
 }
 
 void Assets::Clear() {
-    AssetCache::Instance().Clear();
+    if (AssetCache* cache = AssetCache::Current()) {
+        cache->Clear();
+    }
     R().layersRead = false;
 }
 

@@ -10,7 +10,8 @@ namespace meadow {
 
 class DataAsset;
 
-// The assets folder and the per-run cache of data assets and templates.
+// The assets folder and the current runtime's cache of data assets and templates. "The run" below is
+// the runtime: a new Runtime starts with fresh data assets and templates.
 class Assets {
 public:
     // $MEADOW_ASSETS, else the source tree's assets/ (MEADOW_ASSETS_DIR) when it exists, else
@@ -21,7 +22,8 @@ public:
     static std::string Path(const std::string& relative);
 
     // The data asset assets/data/<name>.json, loaded on first use and shared for the run. Null on
-    // failure, with the message in error (or in the log when error is null).
+    // failure (also when no runtime is current), with the message in error (or in the log when
+    // error is null).
     static DataAsset* Get(const std::string& name, std::string* error = nullptr);
     template <class T> static T* Load(const std::string& name, std::string* error = nullptr) {
         DataAsset* asset = Get(name, error);
@@ -33,8 +35,9 @@ public:
     }
     static Template GetTemplate(const std::string& name, std::string* error = nullptr);
 
-    // Forgets every loaded data asset and template (a new run, or a test). Handles kept elsewhere
-    // become invalid and pointers to data assets dangle: drop them first.
+    // Forgets every data asset and template the current runtime loaded (the end of the runtime does
+    // it too). Handles kept elsewhere become invalid and pointers to data assets dangle: drop them
+    // first.
     static void Clear();
 
     // Layer names of the "physics" section of settings.json, index = layer; {"Default"} without one.

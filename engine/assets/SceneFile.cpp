@@ -8,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 
+#include <optional>
+
 namespace meadow {
 
 namespace {
@@ -24,7 +26,12 @@ bool LoadDocument(const nlohmann::json& doc, const std::string& display, Scene& 
     staging.BeginConstruction();
     std::vector<GameObject*> roots;
     {
-        AssetCache::Operation op;
+        // Without a runtime a file loads as long as it names no template or asset.
+        AssetCache* cache = AssetCache::Current();
+        std::optional<AssetCache::Operation> op;
+        if (cache) {
+            op.emplace(*cache);
+        }
         if (!doc.is_object()) {
             error = display + ": expected {\"objects\": [...]}, got " + JsonFile::Describe(doc);
             return false;
@@ -50,7 +57,9 @@ bool LoadDocument(const nlohmann::json& doc, const std::string& display, Scene& 
         if (!builder.Resolve(roots, nullptr, error)) {
             return false;
         }
-        op.Succeed();
+        if (op) {
+            op->Succeed();
+        }
     }
     into.BeginConstruction();
     ObjectCloner::Clone(roots, into, nullptr);

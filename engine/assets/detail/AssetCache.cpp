@@ -8,19 +8,12 @@
 #include "engine/assets/detail/TypeNames.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/DataAsset.h"
+#include "engine/core/RuntimeLocal.h"
 
 namespace meadow {
 
-AssetCache& AssetCache::Instance() {
-    static AssetCache cache;
-    return cache;
-}
-
-AssetCache::Operation::Operation() {
-    Instance().Begin();
-}
-AssetCache::Operation::~Operation() {
-    Instance().End(_ok);
+AssetCache* AssetCache::Current() {
+    return RuntimeLocal<AssetCache>();
 }
 
 void AssetCache::End(bool ok) {
@@ -79,10 +72,28 @@ bool ReadObjectFile(const std::string& folder, const std::string& name, const ch
 } // namespace
 
 std::shared_ptr<TemplateEntry> AssetCache::LoadTemplate(const std::string& name, std::string& error) {
+    AssetCache* cache = Current();
+    if (!cache) {
+        error = NO_RUNTIME;
+        return nullptr;
+    }
+    return cache->FindOrReadTemplate(name, error);
+}
+
+DataAsset* AssetCache::LoadAsset(const std::string& name, std::string& error) {
+    AssetCache* cache = Current();
+    if (!cache) {
+        error = NO_RUNTIME;
+        return nullptr;
+    }
+    return cache->FindOrReadAsset(name, error);
+}
+
+std::shared_ptr<TemplateEntry> AssetCache::FindOrReadTemplate(const std::string& name, std::string& error) {
     if (auto it = _templates.find(name); it != _templates.end()) {
         return it->second;
     }
-    Operation op;
+    Operation op(*this);
     std::string display;
     nlohmann::json doc;
     if (!ReadObjectFile("templates/", name, "a template", doc, display, error)) {
@@ -108,11 +119,11 @@ std::shared_ptr<TemplateEntry> AssetCache::LoadTemplate(const std::string& name,
     return entry;
 }
 
-DataAsset* AssetCache::LoadAsset(const std::string& name, std::string& error) {
+DataAsset* AssetCache::FindOrReadAsset(const std::string& name, std::string& error) {
     if (auto it = _assets.find(name); it != _assets.end()) {
         return it->second.get();
     }
-    Operation op;
+    Operation op(*this);
     std::string display;
     nlohmann::json doc;
     if (!ReadObjectFile("data/", name, "an asset", doc, display, error)) {

@@ -302,7 +302,7 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
             return expected("\"template:<name>\"");
         }
         std::string nested;
-        auto entry = AssetCache::Instance().LoadTemplate(v.get<std::string>().substr(9), nested);
+        auto entry = AssetCache::LoadTemplate(v.get<std::string>().substr(9), nested);
         if (!entry) {
             return fail(nested);
         }
@@ -319,7 +319,7 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
         }
         const std::string name = v.get<std::string>().substr(6);
         std::string nested;
-        DataAsset* asset = AssetCache::Instance().LoadAsset(name, nested);
+        DataAsset* asset = AssetCache::LoadAsset(name, nested);
         if (!asset) {
             return fail(nested);
         }

@@ -111,7 +111,7 @@ GameObject* ObjectBuilder::BuildInstance(const json& node, Transform* parent, co
         return nullptr;
     }
     std::string nested;
-    auto entry = AssetCache::Instance().LoadTemplate(tname, nested);
+    auto entry = AssetCache::LoadTemplate(tname, nested);
     if (!entry) {
         error = where + ": template \"" + tname + "\": " + nested;
         return nullptr;

@@ -87,5 +87,34 @@ TEST_F(DataAssetTest, ClearStartsANewRun) {
     EXPECT_EQ(second->runtimeValue, 0);
 }
 
+TEST_F(DataAssetTest, EachRuntimeLoadsItsOwnAssetsAndTemplates) {
+    TCatalogue* first = Assets::Load<TCatalogue>("Catalogue");
+    ASSERT_NE(first, nullptr);
+    first->runtimeValue = 1;
+    Template milk = first->_maps[0].Prefab;
+    {
+        Runtime inner; // a runtime made inside another has a cache of its own
+        TCatalogue* own = Assets::Load<TCatalogue>("Catalogue");
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, first);
+        EXPECT_EQ(own->runtimeValue, 0);
+    }
+    EXPECT_EQ(Assets::Load<TCatalogue>("Catalogue"), first);
+    EXPECT_EQ(TCatalogue::live, 2);
+
+    runtime.reset(); // the end of a runtime ends its assets and the handles to its templates
+    EXPECT_EQ(TCatalogue::live, 0);
+    EXPECT_FALSE(milk.IsValid());
+    std::string error;
+    EXPECT_EQ(Assets::Get("Catalogue", &error), nullptr);
+    EXPECT_EQ(error, "assets load into a runtime, and none is current");
+
+    runtime = std::make_unique<Runtime>();
+    TCatalogue* next = Assets::Load<TCatalogue>("Catalogue");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->runtimeValue, 0);
+    EXPECT_EQ(next->loadedCalls, 1);
+}
+
 } // namespace
 } // namespace meadow::test

@@ -280,7 +280,7 @@ TEST_F(BackStackerTest, CapacityFollowsTheUpgradeOfItsOwnKindOfCarrier) {
     auto* stacker = go->AddComponent<BackStacker>();
     stacker->SetBackpackType(BackpackType::FirstIslandWorker);
     EXPECT_EQ(stacker->capacity(), 40) << "before Init";
-    stacker->Init(&catalogue, nullptr, &updater, &container);
+    stacker->Init(catalogue.get(), nullptr, &updater, &container);
     EXPECT_EQ(stacker->capacity(), 6);
     EXPECT_EQ(stacker->currentBackpackPoint(), go->transform()) << "no anchor set: its own node";
     updater.OnUpgraded(workerCapacity);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace meadow::test {
@@ -34,7 +35,9 @@ protected:
         Prefs::DeleteAll();
         runtime->NewActiveScene("Farm");
         SaveManager::LoadAllData();
-        catalogue._resources = {
+        // A data asset of this runtime: a rebuilt world gets a new one, as a new runtime loads anew.
+        catalogue = std::make_unique<ResourcePrefabsContainer>();
+        catalogue->_resources = {
             {ResourceType::GreenGrass, 1, Template::Find("GreenGrass"), 0},
             {ResourceType::Rye, 1, Template::Find("Rye"), 0},
             {ResourceType::Milk, 2, Template::Find("Milk"), 0},
@@ -66,7 +69,7 @@ protected:
         anchor->transform()->SetLocalPosition({0.f, 1.f, 0.f});
         auto* stacker = go->AddComponent<BackStacker>();
         stacker->SetBackpackPoint(anchor->transform());
-        stacker->Init(&catalogue, nullptr, &updater, &container);
+        stacker->Init(catalogue.get(), nullptr, &updater, &container);
         return stacker;
     }
 
@@ -90,7 +93,7 @@ protected:
         return events;
     }
 
-    ResourcePrefabsContainer catalogue;
+    std::unique_ptr<ResourcePrefabsContainer> catalogue;
     UpgradeData playerCapacity;
     UpgradeData workerCapacity;
     UpgradeDataContainer container;

@@ -31,7 +31,7 @@ protected:
         point->transform()->SetLocalPosition({0.f, 0.1f, 0.f});
         label = go->AddComponent<Text>();
         auto* stack = go->AddComponent<Stacker>();
-        stack->Configure(&catalogue, to, point->transform());
+        stack->Configure(catalogue.get(), to, point->transform());
         EXPECT_TRUE(SetField(*stack, "_amountText", label));
         EXPECT_TRUE(SetField(*stack, "_sacleCurve", AnimationCurve::Linear01()));
         EXPECT_TRUE(SetField(*stack, "_rotationCurve", AnimationCurve::Linear01()));
@@ -76,7 +76,7 @@ TEST_F(StackerTest, SlotsFillLayersColumnByColumnThenRowsThenUpward) {
     EXPECT_EQ(label->text(), "0/48");
 
     // With unit items at a stack point in the origin's place.
-    stack->Configure(&catalogue, ResourceType::Milk, nullptr);
+    stack->Configure(catalogue.get(), ResourceType::Milk, nullptr);
     stack->transform()->SetPosition(Vec3::zero);
     struct Case {
         int slot;
@@ -190,7 +190,7 @@ TEST_F(StackerTest, HandOverStopsShortOfTheLimitAndSkipsWhatDoesNotFit) {
         Rebuild();
         Stacker* stack = MakeStack();
         for (ResourceType type : c.items) {
-            stack->Configure(&catalogue, type, stack->transform()->GetChild(0));
+            stack->Configure(catalogue.get(), type, stack->transform()->GetChild(0));
             stack->CreateNewResource();
         }
         Seconds(0.35f);
