@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/core/RuntimeLocal.h"
 
 #include <algorithm>
 
@@ -10,9 +11,14 @@ namespace meadow {
 MEADOW_COMPONENT(BlobShadow);
 
 namespace {
-std::vector<BlobShadow*>& List() {
-    static std::vector<BlobShadow*> list;
-    return list;
+// The enabled shadows of a runtime.
+struct EnabledShadows {
+    std::vector<BlobShadow*> list;
+};
+void Unlist(BlobShadow* shadow) {
+    if (EnabledShadows* enabled = RuntimeLocalIfAny<EnabledShadows>()) {
+        std::erase(enabled->list, shadow);
+    }
 }
 } // namespace
 
@@ -22,21 +28,24 @@ void BlobShadow::Fields(FieldVisitor& f) {
 }
 
 void BlobShadow::OnEnable() {
-    if (std::find(List().begin(), List().end(), this) == List().end()) {
-        List().push_back(this);
+    auto& list = RuntimeLocal<EnabledShadows>()->list;
+    if (std::find(list.begin(), list.end(), this) == list.end()) {
+        list.push_back(this);
     }
 }
 
 void BlobShadow::OnDisable() {
-    std::erase(List(), this);
+    Unlist(this);
 }
 
 BlobShadow::~BlobShadow() {
-    std::erase(List(), this);
+    Unlist(this);
 }
 
 const std::vector<BlobShadow*>& BlobShadow::Visible() {
-    return List();
+    static const std::vector<BlobShadow*> none;
+    EnabledShadows* enabled = RuntimeLocalIfAny<EnabledShadows>();
+    return enabled ? enabled->list : none;
 }
 
 } // namespace meadow

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/input/Input.h"
 
 #include <algorithm>
@@ -12,19 +13,28 @@ namespace meadow {
 MEADOW_COMPONENT(Camera);
 
 namespace {
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> list;
-    return list;
+// The enabled cameras of a runtime, in the order they were enabled.
+struct EnabledCameras {
+    std::vector<Camera*> list;
+};
+void Unlist(Camera* camera) {
+    if (EnabledCameras* enabled = RuntimeLocalIfAny<EnabledCameras>()) {
+        std::erase(enabled->list, camera);
+    }
 }
 } // namespace
 
 Camera* Camera::main() {
-    for (Camera* c : Enabled()) {
+    EnabledCameras* enabled = RuntimeLocalIfAny<EnabledCameras>();
+    if (!enabled) {
+        return nullptr;
+    }
+    for (Camera* c : enabled->list) {
         if (c->gameObject()->tag() == MAIN_CAMERA_TAG) {
             return c;
         }
     }
-    return Enabled().empty() ? nullptr : Enabled().front();
+    return enabled->list.empty() ? nullptr : enabled->list.front();
 }
 
 int Camera::pixelWidth() const {
@@ -63,18 +73,18 @@ void Camera::Fields(FieldVisitor& f) {
 }
 
 void Camera::OnEnable() {
-    auto& list = Enabled();
+    auto& list = RuntimeLocal<EnabledCameras>()->list;
     if (std::find(list.begin(), list.end(), this) == list.end()) {
         list.push_back(this);
     }
 }
 
 void Camera::OnDisable() {
-    std::erase(Enabled(), this);
+    Unlist(this);
 }
 
 Camera::~Camera() {
-    std::erase(Enabled(), this);
+    Unlist(this);
 }
 
 } // namespace meadow

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/render/SceneLighting.h"
 
 #include <algorithm>
@@ -12,9 +13,14 @@ namespace meadow {
 MEADOW_COMPONENT(Light);
 
 namespace {
-std::vector<Light*>& Enabled() {
-    static std::vector<Light*> list;
-    return list;
+// The enabled lights of a runtime, in the order they were enabled.
+struct EnabledLights {
+    std::vector<Light*> list;
+};
+void Unlist(Light* light) {
+    if (EnabledLights* enabled = RuntimeLocalIfAny<EnabledLights>()) {
+        std::erase(enabled->list, light);
+    }
 }
 } // namespace
 
@@ -29,21 +35,23 @@ void Light::Fields(FieldVisitor& f) {
 }
 
 void Light::OnEnable() {
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) {
-        Enabled().push_back(this);
+    auto& list = RuntimeLocal<EnabledLights>()->list;
+    if (std::find(list.begin(), list.end(), this) == list.end()) {
+        list.push_back(this);
     }
 }
 
 void Light::OnDisable() {
-    std::erase(Enabled(), this);
+    Unlist(this);
 }
 
 Light::~Light() {
-    std::erase(Enabled(), this);
+    Unlist(this);
 }
 
 Light* Light::sun() {
-    return Enabled().empty() ? nullptr : Enabled().front();
+    EnabledLights* enabled = RuntimeLocalIfAny<EnabledLights>();
+    return enabled && !enabled->list.empty() ? enabled->list.front() : nullptr;
 }
 
 } // namespace meadow

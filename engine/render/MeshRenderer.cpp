@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -11,10 +12,10 @@ namespace meadow {
 MEADOW_COMPONENT(MeshRenderer);
 
 namespace {
-std::vector<MeshRenderer*>& List() {
-    static std::vector<MeshRenderer*> list;
-    return list;
-}
+// The enabled renderers of a runtime.
+struct EnabledRenderers {
+    std::vector<MeshRenderer*> list;
+};
 } // namespace
 
 MeshRenderer::MeshRenderer(std::string mesh, const Color& color, Material* material)
@@ -65,8 +66,9 @@ void MeshRenderer::Fields(FieldVisitor& f) {
 
 void MeshRenderer::OnEnable() {
     if (_listIndex == SIZE_MAX) {
-        _listIndex = List().size();
-        List().push_back(this);
+        auto& list = RuntimeLocal<EnabledRenderers>()->list;
+        _listIndex = list.size();
+        list.push_back(this);
     }
 }
 
@@ -78,7 +80,7 @@ void MeshRenderer::Unlist() {
     if (_listIndex == SIZE_MAX) {
         return;
     }
-    auto& list = List();
+    auto& list = RuntimeLocalIfAny<EnabledRenderers>()->list;
     list[_listIndex] = list.back();
     list[_listIndex]->_listIndex = _listIndex;
     list.pop_back();
@@ -86,7 +88,9 @@ void MeshRenderer::Unlist() {
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::Visible() {
-    return List();
+    static const std::vector<MeshRenderer*> none;
+    EnabledRenderers* enabled = RuntimeLocalIfAny<EnabledRenderers>();
+    return enabled ? enabled->list : none;
 }
 
 } // namespace meadow

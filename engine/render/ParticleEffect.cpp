@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -13,13 +14,19 @@ MEADOW_COMPONENT(ParticleEffect);
 
 namespace {
 
-std::vector<ParticleEffect*>& LiveList() {
-    static std::vector<ParticleEffect*> list;
-    return list;
-}
+// The effects of a runtime that have particles to draw, and the seeds it hands out: the same run
+// gives the same particles whatever ran in the process before it.
+struct RuntimeParticles {
+    std::vector<ParticleEffect*> live;
+    uint32_t seedCounter = 0x9E3779B9u;
+};
 
 uint32_t NextSeed() {
-    static uint32_t counter = 0x9E3779B9u;
+    RuntimeParticles* particles = RuntimeLocal<RuntimeParticles>();
+    if (!particles) {
+        return 0x9E3779B9u;
+    }
+    uint32_t& counter = particles->seedCounter;
     counter = counter * 1664525u + 1013904223u;
     return counter | 1u;
 }
@@ -150,16 +157,23 @@ void ParticleEffect::SetLive(bool live) {
     if (live == _live) {
         return;
     }
-    _live = live;
     if (live) {
-        LiveList().push_back(this);
+        if (RuntimeParticles* particles = RuntimeLocal<RuntimeParticles>()) {
+            particles->live.push_back(this);
+            _live = true;
+        }
     } else {
-        std::erase(LiveList(), this);
+        if (RuntimeParticles* particles = RuntimeLocalIfAny<RuntimeParticles>()) {
+            std::erase(particles->live, this);
+        }
+        _live = false;
     }
 }
 
 const std::vector<ParticleEffect*>& ParticleEffect::Live() {
-    return LiveList();
+    static const std::vector<ParticleEffect*> none;
+    RuntimeParticles* particles = RuntimeLocalIfAny<RuntimeParticles>();
+    return particles ? particles->live : none;
 }
 
 } // namespace meadow

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/input/Input.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectLayout.h"
@@ -14,20 +15,21 @@
 namespace meadow {
 
 namespace {
-// Enabled canvases. Weak handles: a canvas freed without OnDisable can never be reached through here.
-std::vector<Ref<Canvas>>& Registry() {
-    static std::vector<Ref<Canvas>> canvases;
-    return canvases;
-}
+// The enabled canvases of a runtime. Weak handles: a canvas freed without OnDisable can never be
+// reached through here.
+struct EnabledCanvases {
+    std::vector<Ref<Canvas>> list;
+};
 } // namespace
 
 void Canvas::OnEnable() {
-    Registry().push_back(Ref<Canvas>(this));
+    RuntimeLocal<EnabledCanvases>()->list.push_back(Ref<Canvas>(this));
 }
 
 void Canvas::OnDisable() {
-    auto& r = Registry();
-    std::erase_if(r, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
+    if (EnabledCanvases* enabled = RuntimeLocalIfAny<EnabledCanvases>()) {
+        std::erase_if(enabled->list, [this](const Ref<Canvas>& c) { return !c || c.get() == this; });
+    }
 }
 
 MEADOW_COMPONENT(Canvas);
@@ -130,9 +132,13 @@ void Canvas::DriveRootTransform() const {
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
-    auto& r = Registry();
-    std::erase_if(r, [](const Ref<Canvas>& c) { return !c; });
     std::vector<Canvas*> roots;
+    EnabledCanvases* enabled = RuntimeLocalIfAny<EnabledCanvases>();
+    if (!enabled) {
+        return roots;
+    }
+    auto& r = enabled->list;
+    std::erase_if(r, [](const Ref<Canvas>& c) { return !c; });
     for (const auto& ref : r) {
         Canvas* c = ref.get();
         if (c->isActiveAndEnabled() && c->isRootCanvas()) {

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/input/Input.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/PointerHandlers.h"
@@ -13,10 +14,10 @@ namespace meadow {
 
 namespace {
 
-std::vector<Ref<EventSystem>>& Registry() {
-    static std::vector<Ref<EventSystem>> systems;
-    return systems;
-}
+// The enabled event systems of a runtime, in the order they were enabled.
+struct EnabledEventSystems {
+    std::vector<Ref<EventSystem>> list;
+};
 
 template <class I> bool HandlesOnObject(const GameObject* go) {
     for (const auto& c : go->components()) {
@@ -71,7 +72,11 @@ void EventSystem::Fields(FieldVisitor& f) {
 }
 
 EventSystem* EventSystem::current() {
-    auto& r = Registry();
+    EnabledEventSystems* enabled = RuntimeLocalIfAny<EnabledEventSystems>();
+    if (!enabled) {
+        return nullptr;
+    }
+    auto& r = enabled->list;
     std::erase_if(r, [](const Ref<EventSystem>& e) { return !e; });
     for (const auto& e : r) {
         if (e->isActiveAndEnabled()) {
@@ -82,11 +87,13 @@ EventSystem* EventSystem::current() {
 }
 
 void EventSystem::OnEnable() {
-    Registry().push_back(Ref<EventSystem>(this));
+    RuntimeLocal<EnabledEventSystems>()->list.push_back(Ref<EventSystem>(this));
 }
 
 void EventSystem::OnDisable() {
-    std::erase_if(Registry(), [this](const Ref<EventSystem>& e) { return !e || e.get() == this; });
+    if (EnabledEventSystems* enabled = RuntimeLocalIfAny<EnabledEventSystems>()) {
+        std::erase_if(enabled->list, [this](const Ref<EventSystem>& e) { return !e || e.get() == this; });
+    }
     // Presses in flight end without clicks; their handlers get their ups so nothing stays pressed.
     while (!_pointers.empty()) {
         auto data = std::move(_pointers.back());

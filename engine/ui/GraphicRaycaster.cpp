@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiRoles.h"
@@ -12,14 +13,11 @@ namespace meadow {
 MEADOW_COMPONENT(GraphicRaycaster);
 
 namespace {
+// The camera of the current runtime's world-space canvases, as the last drawn frame set it.
 struct WorldCamera {
     bool set = false;
     Matrix4 viewProjection{1.f};
 };
-WorldCamera& Camera() {
-    static WorldCamera camera;
-    return camera;
-}
 } // namespace
 
 Canvas* GraphicRaycaster::canvas() const {
@@ -27,16 +25,21 @@ Canvas* GraphicRaycaster::canvas() const {
 }
 
 void GraphicRaycaster::SetWorldCamera(const Matrix4& viewProjection) {
-    Camera().set = true;
-    Camera().viewProjection = viewProjection;
+    if (WorldCamera* camera = RuntimeLocal<WorldCamera>()) {
+        camera->set = true;
+        camera->viewProjection = viewProjection;
+    }
 }
 
 void GraphicRaycaster::ClearWorldCamera() {
-    Camera().set = false;
+    if (WorldCamera* camera = RuntimeLocalIfAny<WorldCamera>()) {
+        camera->set = false;
+    }
 }
 
 const Matrix4* GraphicRaycaster::worldCamera() {
-    return Camera().set ? &Camera().viewProjection : nullptr;
+    WorldCamera* camera = RuntimeLocalIfAny<WorldCamera>();
+    return camera && camera->set ? &camera->viewProjection : nullptr;
 }
 
 std::optional<UiRaycastHit> GraphicRaycaster::RaycastTopmost(Vector2 screen) {

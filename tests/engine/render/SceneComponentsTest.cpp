@@ -210,5 +210,35 @@ TEST_F(RenderComponents, BlobShadowsAreListedWhileShown) {
     EXPECT_FALSE(listed());
 }
 
+// The lists the renderer draws from and the particles' seeds belong to the runtime: one made inside
+// another sees none of the outer's objects, and a later one gives the same particles as the first.
+TEST_F(RenderComponents, ListsAndParticleSeedsBelongToTheRuntime) {
+    auto* renderer = Create("R")->AddComponent<MeshRenderer>("Box", Colors::white);
+    auto* camera = Create("C")->AddComponent<Camera>();
+    auto* shadow = Create("S")->AddComponent<BlobShadow>();
+    ParticleEffect* effect = MakeEffect(Create("E"), false);
+    effect->Play();
+    const std::vector<ParticleEffect::Particle> first = effect->particles();
+    {
+        Runtime inner;
+        EXPECT_TRUE(MeshRenderer::Visible().empty());
+        EXPECT_TRUE(BlobShadow::Visible().empty());
+        EXPECT_TRUE(ParticleEffect::Live().empty());
+        EXPECT_EQ(Camera::main(), nullptr);
+    }
+    EXPECT_TRUE(Listed(renderer));
+    EXPECT_EQ(Camera::main(), camera);
+    EXPECT_EQ(BlobShadow::Visible(), std::vector<BlobShadow*>{shadow});
+
+    runtime.reset();
+    runtime = std::make_unique<Runtime>();
+    ParticleEffect* again = MakeEffect(scene()->CreateGameObject("E"), false);
+    again->Play();
+    ASSERT_EQ(again->particles().size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(again->particles()[i].velocity, first[i].velocity) << i;
+    }
+}
+
 } // namespace
 } // namespace meadow

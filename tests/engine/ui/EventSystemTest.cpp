@@ -281,5 +281,21 @@ TEST_F(EventSystemTest, HidingAButtonDuringItsPressEndsThePressWithoutAClick) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"button"}));
 }
 
+TEST_F(EventSystemTest, TheEventSystemAndTheWorldCameraBelongToTheRuntime) {
+    GraphicRaycaster::SetWorldCamera(Matrix4(2.f));
+    ASSERT_EQ(EventSystem::current(), events);
+    {
+        Runtime inner;
+        EXPECT_EQ(EventSystem::current(), nullptr);
+        EXPECT_EQ(GraphicRaycaster::worldCamera(), nullptr);
+        EXPECT_TRUE(Canvas::RootCanvases().empty());
+        auto* own = inner.activeScene()->CreateGameObject("EventSystem")->AddComponent<EventSystem>();
+        EXPECT_EQ(EventSystem::current(), own);
+    }
+    EXPECT_EQ(EventSystem::current(), events);
+    ASSERT_NE(GraphicRaycaster::worldCamera(), nullptr);
+    EXPECT_EQ(*GraphicRaycaster::worldCamera(), Matrix4(2.f));
+}
+
 } // namespace
 } // namespace meadow
