@@ -1,6 +1,7 @@
 #include "game/core/SaveManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/core/SceneManager.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
@@ -38,7 +39,20 @@ template <class T> bool ReadRecord(const std::string& key, T& record) {
 
 } // namespace
 
+// The records belong to the runtime that loaded them: the next one starts without them.
+struct SaveManager::ForgetAtRuntimeEnd {
+    ~ForgetAtRuntimeEnd() {
+        SceneIdentifier.clear();
+        _saveData = meadow::SaveData{};
+        _buildersList = BuildersList{};
+        _animalSaveData = AnimalSaveData{};
+        _upgradeSaveData = UpgradeSaveData{};
+        _loaded = false;
+    }
+};
+
 void SaveManager::LoadAllData() {
+    RuntimeLocal<ForgetAtRuntimeEnd>();
     SceneIdentifier = GetSceneIdentifier();
     _loaded = true;
     const std::string moneyKey = SceneIdentifier + SettingsKeysContainer::SAVE_DATA;

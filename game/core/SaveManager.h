@@ -22,7 +22,7 @@ public:
 
     // Loads the active scene's records, or creates and writes them for a new game.
     static void LoadAllData();
-    // Whether LoadAllData has run in this process.
+    // Whether LoadAllData has run in this runtime; the records are forgotten when it ends.
     static bool IsLoaded() { return _loaded; }
 
     static void SaveData();
@@ -47,6 +47,8 @@ public:
     static std::string GetSceneIdentifier();
 
 private:
+    struct ForgetAtRuntimeEnd;
+
     static meadow::SaveData _saveData;
     static meadow::BuildersList _buildersList;
     static meadow::AnimalSaveData _animalSaveData;
