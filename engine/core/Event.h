@@ -79,6 +79,15 @@ public:
     void Clear() { _entries.clear(); }
 
     void Invoke(Args... args) const {
+        if (_entries.size() == 1) {
+            if (!_entries[0]->Live()) {
+                _entries.clear();
+                return;
+            }
+            std::shared_ptr<Entry> only = _entries[0];
+            only->handler(args...);
+            return;
+        }
         Prune();
         const size_t n = _entries.size();
         if (n == 0) {
