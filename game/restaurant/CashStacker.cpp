@@ -24,8 +24,8 @@ MEADOW_COMPONENT(CashStacker);
 
 namespace {
 constexpr float COIN_TURN_SHARE = 0.95f;
-constexpr float COIN_TURN_X = 270.f;
-constexpr float COIN_TURN_Z_MAX = 180.f;
+// The coin model lies flat at rest: a coin lands flat, turned about the vertical at random.
+constexpr float COIN_TURN_MAX = 180.f;
 } // namespace
 
 void CashStacker::Fields(FieldVisitor& f) {
@@ -162,8 +162,7 @@ void CashStacker::SpawnCoin(const Vector3& spawnPosition) {
                             jz + static_cast<float>(place.row) * _horizontalOffset};
     EnableParticles(place.col, place.row);
     _flyingResources.emplace_back(coin);
-    Tweens::DoRotate(go->transform(), {COIN_TURN_X, 0.f, Random::Range(0.f, COIN_TURN_Z_MAX)},
-                     _flyingDuration * COIN_TURN_SHARE);
+    Tweens::DoRotate(go->transform(), {0.f, Random::Range(0.f, COIN_TURN_MAX), 0.f}, _flyingDuration * COIN_TURN_SHARE);
 }
 
 CashStacker::Place CashStacker::GetPositionIndexs(ResourceChunk* resourceChunk) {
