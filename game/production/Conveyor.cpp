@@ -16,6 +16,7 @@
 #include "game/resources/ResourcePrefabsContainer.h"
 #include "game/restaurant/ResourceTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace meadow {
@@ -45,10 +46,13 @@ void Conveyor::Init(ResourcePrefabsContainer* resourcePrefabsContainer, Blender*
     _blender = blender;
     _resourceTable = resourceTable;
     _animDuration = ANIM_SHARE * _movingDuration;
-    _capacity = static_cast<int>(_points.size());
-    if (_capacity < 2) {
-        Log::Error("Conveyor " + gameObject()->name() + ": _points needs at least two slots");
+    const bool missing = std::find(_points.begin(), _points.end(), nullptr) != _points.end();
+    if (_points.size() < 2 || missing) {
+        // A belt without its slots cannot carry anything: it stays still rather than fail later.
+        Log::Error("Conveyor " + gameObject()->name() + ": _points needs at least two slots, none of them empty");
+        _points.clear();
     }
+    _capacity = static_cast<int>(_points.size());
     _resourceChunks.assign(_points.size(), Ref<ResourceChunk>());
     StopRoutine(_ticks);
     _ticks = StartRoutine(TimerForMoving());

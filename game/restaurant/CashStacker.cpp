@@ -199,6 +199,9 @@ void CashStacker::EnableParticles(int col, int row) {
 }
 
 void CashStacker::Update() {
+    if (!_stackPoint) {
+        return; // not initialised: nothing flies yet
+    }
     if (Input::GetKeyDown(Key::Alpha5)) {
         PlayerController* player = FindObjectOfType<PlayerController>();
         StartRoutine(

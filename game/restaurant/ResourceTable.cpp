@@ -27,6 +27,12 @@ void ResourceTable::Configure(std::vector<Transform*> points, const Template& pa
 }
 
 void ResourceTable::Init() {
+    // Initialised again, the table starts afresh: the old effects would be left playing for good.
+    for (const Ref<ParticleEffect>& effect : _particles) {
+        if (effect) {
+            Destroy(effect->gameObject());
+        }
+    }
     _resourceChunk.assign(_points.size(), Ref<ResourceChunk>());
     _particles.assign(_points.size(), Ref<ParticleEffect>());
     for (size_t i = 0; i < _points.size(); ++i) {

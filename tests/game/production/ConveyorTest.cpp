@@ -93,6 +93,18 @@ TEST_F(ConveyorTest, AFullTableQueuesProductsOnTheBeltAndAFullBeltLeavesTheRestI
     EXPECT_EQ(blender->milkshakeAmount(), 1);
 }
 
+TEST_F(ConveyorTest, ABeltWithAnEmptySlotStaysStillAndTakesNothing) {
+    BuildLine();
+    InitLine();
+    Pour(1);
+    ASSERT_TRUE(RunUntil([&] { return blender->milkshakeAmount() == 1; }));
+    conveyor->Configure(ResourceType::MilkShake, {conveyor->transform(), nullptr}, TICK);
+    conveyor->Init(catalogue, blender, table);
+    Seconds(4.f * TICK);
+    EXPECT_TRUE(conveyor->resourceChunks().empty());
+    EXPECT_EQ(blender->milkshakeAmount(), 1);
+}
+
 TEST_F(ConveyorTest, TheBeltScrollsAndLosingFocusPutsItBack) {
     BuildLine();
     Material* belt = Material::GetOrCreate("TestConveyorBelt", ShaderKind::Belt);

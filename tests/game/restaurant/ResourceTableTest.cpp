@@ -91,5 +91,14 @@ TEST_F(ResourceTableTest, AProductForNoCellOrAFullCellIsDestroyedAndTheCellKeeps
     EXPECT_FALSE(lost->IsAlive());
 }
 
+TEST_F(ResourceTableTest, InitialisedAgainTheTableKeepsOneEffectPerCell) {
+    ResourceTable* table = MakeTable(3);
+    Give(table);
+    table->Init();
+    Frames(1);
+    EXPECT_EQ(table->transform()->gameObject()->GetComponentsInChildren<ParticleEffect>(true).size(), 3u);
+    EXPECT_EQ(table->GetFreeCellIndex(), 0);
+}
+
 } // namespace
 } // namespace meadow::test
