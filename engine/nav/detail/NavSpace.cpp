@@ -344,7 +344,7 @@ dtCrowdAgentParams CrowdParams(const NavAgentParams& p) {
     c.height = std::max(p.height, 0.01f);
     c.maxAcceleration = std::max(p.acceleration, 0.f);
     c.maxSpeed = std::max(p.speed, 0.f);
-    c.collisionQueryRange = c.radius * 12.f;
+    c.collisionQueryRange = c.radius * 8.f;
     c.pathOptimizationRange = c.radius * 30.f;
     // No separation: it pushes agents apart over the whole query range, so neighbours standing at
     // their destinations would never arrive. Avoidance and the crowd's collisions keep them apart.
@@ -437,6 +437,13 @@ struct NavSpace::Impl {
         s.crowd.reset(dtAllocCrowd());
         s.capacity = capacity;
         s.crowd->init(capacity, std::max(s.settings.agentRadius * 2.f, 1.f), s.built->mesh.get());
+        // Sampling the avoidance velocities is most of a crowd step: 5 directions, 2 rings, 2
+        // refinements (20 samples) instead of Detour's 70 steer people around each other as well.
+        dtObstacleAvoidanceParams avoidance = *s.crowd->getObstacleAvoidanceParams(0);
+        avoidance.adaptiveDivs = 5;
+        avoidance.adaptiveRings = 2;
+        avoidance.adaptiveDepth = 2;
+        s.crowd->setObstacleAvoidanceParams(0, &avoidance);
     }
 
     // Asks the crowd for the way to the destination.
