@@ -886,6 +886,15 @@ void NavSpace::Step(float dt) {
         if (s->agents.empty()) {
             continue;
         }
+        // Avoidance samples velocities whether or not anyone is near; an agent whose last step found
+        // no neighbour follows its corridor, which already keeps clear of the obstacles.
+        for (Id agentId : s->agents) {
+            const Impl::Agent& a = _impl->agents.at(agentId);
+            dtCrowdAgent* ca = s->crowd->getEditableAgent(a.index);
+            const unsigned char flags = ca->nneis > 0 ? ca->params.updateFlags | DT_CROWD_OBSTACLE_AVOIDANCE
+                                                      : ca->params.updateFlags & ~DT_CROWD_OBSTACLE_AVOIDANCE;
+            ca->params.updateFlags = flags;
+        }
         s->crowd->update(dt, nullptr);
         for (Id agentId : s->agents) {
             Impl::Agent& a = _impl->agents.at(agentId);
