@@ -384,8 +384,9 @@ struct NavSpace::Impl {
         Id surface = NONE;
         int index = -1; // in the surface's crowd
         NavAgentParams params;
-        Vector3 position{0.f}; // while in no crowd
-        Vector3 destination{0.f};
+        Vector3 position{0.f};    // while in no crowd
+        Vector3 destination{0.f}; // on the mesh once planned
+        Vector3 requested{0.f};   // as the caller gave it
         bool hasDestination = false;
         bool stopped = false;
         bool arrived = false;
@@ -735,6 +736,21 @@ bool NavSpace::SetAgentDestination(Id agent, const Vector3& destination) {
     if (!a) {
         return false;
     }
+    // Callers that set the same destination every frame must not restart the search every frame.
+    if (a->hasDestination && glm::length(destination - a->requested) < 1e-3f) {
+        const dtCrowdAgent* ca = _impl->CrowdAgent(*a);
+        if (a->arrived) {
+            // Still there unless pushed away since.
+            const float reach = std::max(a->params.stoppingDistance, ARRIVAL_TOLERANCE);
+            if (glm::length(_impl->Position(*a) - a->destination) <= reach + 0.01f) {
+                return true;
+            }
+        } else if (!ca || a->stopped ||
+                   (ca->targetState != DT_CROWDAGENT_TARGET_FAILED && ca->targetState != DT_CROWDAGENT_TARGET_NONE)) {
+            return true;
+        }
+    }
+    a->requested = destination;
     a->destination = destination;
     a->hasDestination = true;
     a->arrived = false;

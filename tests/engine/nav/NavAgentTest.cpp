@@ -91,6 +91,33 @@ TEST_F(NavAgentWalk, TwoAgentsCrossingKeepApart) {
     EXPECT_GT(closest, (a->radius() + b->radius()) * 0.9f);
 }
 
+// Game code often sets its destination every frame: that must not restart the way every frame.
+class Follower : public Behaviour {
+public:
+    Vector3 goal{0.f};
+    int restarts = 0; // frames whose call took an arrival back
+    void Update() override {
+        NavAgent* agent = GetComponent<NavAgent>();
+        const bool arrived = agent->HasArrived();
+        agent->SetDestination(goal);
+        restarts += arrived && !agent->HasArrived();
+    }
+};
+
+TEST_F(NavAgentWalk, TheSameDestinationEveryFrameStillArrives) {
+    Table("Table", {0.f, 0.f, 0.f}, {2.f, 1.f, 3.f});
+    Surface();
+    NavAgent* agent = Agent("Visitor", {-6.f, 0.f, 0.f});
+    auto* follower = agent->gameObject()->AddComponent<Follower>();
+    follower->goal = {6.f, 0.f, 0.f};
+    Frames(1);
+    EXPECT_FALSE(agent->pathPending()) << "planned once, not again each frame";
+    EXPECT_TRUE(WalkUntilArrived(agent, 8.f));
+    Frames(30);
+    EXPECT_TRUE(agent->HasArrived());
+    EXPECT_EQ(follower->restarts, 0);
+}
+
 TEST_F(NavAgentWalk, StoppedKeepsItsDestinationAndGoesOnWhenReleased) {
     Surface();
     NavAgent* agent = Agent("Visitor", {-6.f, 0.f, 0.f});
