@@ -185,17 +185,26 @@ void NavSystem::SeatAgents() {
         }
         const Vector3 p = a->transform()->position();
         _space->WarpAgent(a->_spaceId, p);
+        NavSurface* home = nullptr;
         for (NavSurface* s : _surfaces) {
             if (s->_spaceId != 0 && _space->SurfaceContains(s->_spaceId, p)) {
+                home = s;
                 _space->SetAgentSurface(a->_spaceId, s->_spaceId);
                 break;
             }
         }
-        if (_space->AgentSurface(a->_spaceId) == detail::NavSpace::NONE && !a->_warned) {
+        if (a->_warned) {
+            continue;
+        }
+        if (!home) {
             a->_warned = true;
             Log::Warning("NavAgent " + PathOf(a) +
                          (_surfaces.empty() ? ": the scene has no NavSurface" : ": no built NavSurface holds it") +
                          "; it stays where it is");
+        } else if (!_space->AgentOnMesh(a->_spaceId)) {
+            a->_warned = true;
+            Log::Warning("NavAgent " + PathOf(a) + ": too far from the mesh of NavSurface " + PathOf(home) +
+                         "; it stays where it is until warped onto it");
         }
     }
 }

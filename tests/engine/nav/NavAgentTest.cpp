@@ -244,6 +244,17 @@ TEST_F(NavAgentWithoutSurface, AFailedBuildSaysWhichSurfaceAndWhy) {
     EXPECT_FALSE(agent->isOnNavMesh());
 }
 
+TEST_F(NavAgentWithoutSurface, AnAgentFarFromTheMeshSaysSoUntilWarpedOntoIt) {
+    Surface();
+    NavAgent* agent = Agent("Floating", {0.f, 4.9f, 0.f});
+    agent->SetDestination({5.f, 0.f, 0.f});
+    Frames(5);
+    EXPECT_EQ(CountLog("NavAgent Floating: too far from the mesh of NavSurface Surface"), 1);
+    EXPECT_EQ(agent->transform()->position(), Vector3(0.f, 4.9f, 0.f));
+    EXPECT_TRUE(agent->Warp({0.f, 0.f, 0.f}));
+    EXPECT_TRUE(WalkUntilArrived(agent, 5.f));
+}
+
 // Runs an action in a frame hook on a chosen frame: changes made from callbacks while agents walk.
 class Saboteur : public Behaviour {
 public:
