@@ -1,8 +1,9 @@
 // Cost of the navigation crowd: 12 visitors on a restaurant floor (16 x 12 m, six tables and a
-// counter) walking from point to point, each picking its next point when it arrives; and the cost
-// of building the meshes at scene load.
+// counter) walking from point to point, each picking its next point when it arrives; 20 agents
+// crossing an open 60 x 60 floor among boxes; and the cost of building the meshes at scene load.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavSettings.h"
@@ -124,6 +125,58 @@ void BM_RestaurantCrowdStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RestaurantCrowdStep)->Arg(12)->Unit(benchmark::kMicrosecond);
+
+// Walks back and forth between two points.
+class Shuttle : public Behaviour {
+public:
+    Vector3 ends[2];
+    bool toFirst = false;
+    void Update() override {
+        NavAgent* agent = GetComponent<NavAgent>();
+        if (!agent->hasDestination() || agent->HasArrived()) {
+            toFirst = !toFirst;
+            agent->SetDestination(ends[toFirst ? 0 : 1]);
+        }
+    }
+};
+
+// The peer workload's agents alone: 20 shuttles on a 60 x 60 floor among 20 boxes, whole frames.
+void BM_OpenFloorFrame(benchmark::State& state) {
+    Log::SetEcho(false);
+    UseLayers();
+    Runtime rt;
+    Random::InitState(7);
+    auto box = [&](Vector3 at, Vector3 size, int layer) {
+        GameObject* go = rt.activeScene()->CreateGameObject("Box");
+        go->SetLayer(layer);
+        go->transform()->SetPosition(at);
+        go->AddComponent<BoxCollider>()->SetSize(size);
+    };
+    box({0.f, -0.5f, 0.f}, {60.f, 1.f, 60.f}, GROUND);
+    for (int i = 0; i < 20; ++i) {
+        box({Random::Range(-27.f, 27.f), 0.75f, Random::Range(-27.f, 27.f)},
+            {Random::Range(1.f, 3.f), 1.5f, Random::Range(1.f, 3.f)}, OBSTACLE);
+    }
+    rt.activeScene()->CreateGameObject("Surface")->AddComponent<NavSurface>()->SetSize({60.f, 6.f, 60.f});
+    for (int i = 0; i < 20; ++i) {
+        GameObject* go = rt.activeScene()->CreateGameObject("Agent");
+        auto* shuttle = go->AddComponent<Shuttle>();
+        for (Vector3& end : shuttle->ends) {
+            end = {Random::Range(-28.f, 28.f), 0.f, Random::Range(-28.f, 28.f)};
+        }
+        go->transform()->SetPosition(shuttle->ends[0]);
+        auto* agent = go->AddComponent<NavAgent>();
+        agent->SetSpeed(4.f);
+        agent->SetAcceleration(10.f);
+    }
+    for (int i = 0; i < 120; ++i) {
+        rt.Frame(FRAME);
+    }
+    for (auto _ : state) {
+        rt.Frame(FRAME);
+    }
+}
+BENCHMARK(BM_OpenFloorFrame)->Unit(benchmark::kMicrosecond);
 
 // Building a surface at scene load: the restaurant, and a 40 x 40 m island with 30 obstacles.
 void BM_SurfaceBuild(benchmark::State& state) {
