@@ -103,13 +103,8 @@ bool NavAgent::Warp(const Vector3& position) {
         return false;
     }
     _system->Resolve();
-    detail::NavSpace& space = _system->space();
-    space.WarpAgent(_spaceId, position);
-    const Vector3 placed =
-        space.AgentSurface(_spaceId) != detail::NavSpace::NONE ? space.AgentPosition(_spaceId) : position;
-    transform()->SetPosition(placed);
-    _written = transform()->position();
-    return space.AgentOnMesh(_spaceId);
+    _system->Warp(this, position);
+    return _system->space().AgentOnMesh(_spaceId);
 }
 
 Vector3 NavAgent::velocity() const {

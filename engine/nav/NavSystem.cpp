@@ -218,9 +218,23 @@ void NavSystem::SyncFromNode(NavAgent* a) {
     }
     const Vector3 p = a->transform()->position();
     if (glm::length(p - a->_written) > MOVED_BY_HAND) {
-        a->_written = p;
-        _space->WarpAgent(a->_spaceId, p);
+        Warp(a, p);
     }
+}
+
+void NavSystem::Warp(NavAgent* a, const Vector3& position) {
+    if (a->_system != this) {
+        return;
+    }
+    _space->WarpAgent(a->_spaceId, position);
+    if (_space->AgentSurface(a->_spaceId) == detail::NavSpace::NONE) {
+        _seatPending = true; // it may have come into a surface's volume
+        Resolve();
+    }
+    const Vector3 placed =
+        _space->AgentSurface(a->_spaceId) != detail::NavSpace::NONE ? _space->AgentPosition(a->_spaceId) : position;
+    a->transform()->SetPosition(placed);
+    a->_written = a->transform()->position();
 }
 
 void NavSystem::WriteToNode(NavAgent* a, float dt) {

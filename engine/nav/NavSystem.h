@@ -52,6 +52,7 @@ public:
     bool Build(NavSurface* surface);
     void Register(NavAgent* agent);
     void Unregister(NavAgent* agent);
+    void Warp(NavAgent* agent, const Vector3& position);
     detail::NavSpace& space() { return *_space; }
 
 private:

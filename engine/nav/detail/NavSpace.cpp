@@ -473,6 +473,9 @@ struct NavSpace::Impl {
         if (index < 0) {
             Grow(s, s.capacity * 2);
             index = s.crowd->addAgent(&p.x, &params);
+            if (index < 0) {
+                return; // out of memory: it stays in no crowd
+            }
         }
         a.surface = s.id;
         a.index = index;

@@ -244,6 +244,21 @@ TEST_F(NavAgentWithoutSurface, AFailedBuildSaysWhichSurfaceAndWhy) {
     EXPECT_FALSE(agent->isOnNavMesh());
 }
 
+TEST_F(NavAgentWithoutSurface, MovedIntoASurfacesVolumeItJoinsItsCrowd) {
+    Surface({10.f, 6.f, 10.f});
+    NavAgent* agent = Agent("Outside", {8.f, 0.f, 0.f});
+    Frames(1);
+    EXPECT_EQ(CountLog("NavAgent Outside: no built NavSurface holds it"), 1);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    agent->transform()->SetPosition({3.f, 0.f, 0.f});
+    agent->SetDestination({-3.f, 0.f, 0.f});
+    Frames(1);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_TRUE(WalkUntilArrived(agent, 5.f));
+    EXPECT_TRUE(agent->Warp({7.f, 0.f, 0.f})) << "beside the volume, onto the nearest point of its mesh";
+    EXPECT_LT(agent->transform()->position().x, 5.f);
+}
+
 TEST_F(NavAgentWithoutSurface, AnAgentFarFromTheMeshSaysSoUntilWarpedOntoIt) {
     Surface();
     NavAgent* agent = Agent("Floating", {0.f, 4.9f, 0.f});
