@@ -20,8 +20,8 @@ public:
     ~NavAgent() override;
 
     // Heads for the nearest point of the mesh to the destination (a point out of reach: the
-    // nearest reachable one). False when the mesh has no point near it. Kept while the agent waits
-    // for a surface, and planned again when it moves to another.
+    // nearest reachable one). False when the mesh has no point near it, or the agent is disabled.
+    // Kept while the agent waits for a surface, and planned again when it moves to another.
     bool SetDestination(const Vector3& destination);
     // The point it is heading for (on the mesh once planned).
     Vector3 destination() const;
