@@ -1,10 +1,13 @@
 // The synthetic scene a peer engine was measured on, timed frame by frame: a 60 x 60 floor with 20
 // boxes; 20 capsule characters walking between random points with the player's velocity law; 80
 // trigger volumes counting the characters; 1,000 items flying arcs; 200 looping tweens; 20 agents
-// steering along waypoint paths. Frames of 1/60 s, physics at 50 Hz, a fixed seed.
+// walking back and forth between two points on a navigation mesh of the floor, around the boxes.
+// Frames of 1/60 s, physics at 50 Hz, a fixed seed.
 //
 //   bench_peer_workload                      the whole, then each part switched off in turn
 //   bench_peer_workload --no-items ...       one configuration
+//   bench_peer_workload --grid-agents        the agents seek along paths found on a 2 m grid at
+//                                            set-up instead (the peer's own way of doing it)
 //   options: --frames N (3000) --warmup N (120) --seed N (7) --repeat N (3, the best mean is shown)
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/Tweens.h"
@@ -13,6 +16,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavSettings.h"
+#include "engine/nav/NavSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSettings.h"
@@ -21,10 +27,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <queue>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,8 +42,10 @@ namespace {
 
 constexpr float FRAME = 1.f / 60.f;
 constexpr float HALF_FLOOR = 30.f;
+constexpr int GROUND_LAYER = 1;
 constexpr int CHARACTER_LAYER = 2;
 constexpr int SENSOR_LAYER = 3;
+constexpr int OBSTACLE_LAYER = 4;
 
 struct Parts {
     bool physics = true; // floor, boxes and walking characters
@@ -43,6 +53,12 @@ struct Parts {
     bool items = true;
     bool tweens = true;
     bool agents = true;
+    bool gridAgents = false; // seek along grid paths instead of walking the navigation mesh
+};
+
+struct BoxSpec {
+    Vector3 center;
+    Vector3 size;
 };
 
 Vector3 RandomPoint(float margin) {
@@ -115,35 +131,146 @@ public:
     }
 };
 
-// Follows a closed path of waypoints: accelerates towards the next one within a speed and an
-// acceleration limit, and faces where it goes.
-class SteeringAgent : public Behaviour {
+// Walks back and forth between two points on the navigation mesh.
+class NavShuttle : public Behaviour {
 public:
-    static constexpr float SPEED = 3.5f;
-    static constexpr float ACCELERATION = 8.f;
-    static constexpr float REACH_SQR = 0.5f * 0.5f;
+    Vector3 ends[2];
+    int legs = 0;
+
+    void Start() override {
+        _agent = GetComponent<NavAgent>();
+        _agent->SetDestination(ends[1]);
+    }
+    void Update() override {
+        if (_agent->HasArrived()) {
+            ++legs;
+            _toFirst = !_toFirst;
+            _agent->SetDestination(ends[_toFirst ? 0 : 1]);
+        }
+    }
+
+private:
+    NavAgent* _agent = nullptr;
+    bool _toFirst = false;
+};
+
+// Follows its grid path back and forth with a seek step: desired velocity toward the waypoint,
+// steering limited by an acceleration, facing where it goes.
+class GridAgent : public Behaviour {
+public:
+    static constexpr float SPEED = 4.f;
+    static constexpr float STEERING = 10.f;
+    static constexpr float REACH_SQR = 0.6f * 0.6f;
 
     std::vector<Vector3> path;
+    int legs = 0;
 
     void Update() override {
         const float dt = Time::deltaTime();
         Vector3 p = transform()->position();
         if (SqrHorizontalDistance(p, path[_next]) < REACH_SQR) {
-            _next = (_next + 1) % path.size();
+            if (_next + _step < 0 || _next + _step >= static_cast<int>(path.size())) {
+                _step = -_step;
+                ++legs;
+            }
+            _next += _step;
         }
-        const Vector3 desired = Normalized(path[_next] - p) * SPEED;
-        _velocity += ClampMagnitude(desired - _velocity, ACCELERATION * dt);
+        const Vector3 desired = Normalized(path[static_cast<size_t>(_next)] - p) * SPEED;
+        _velocity += ClampMagnitude(desired - _velocity, STEERING * dt);
         p += _velocity * dt;
         transform()->SetPosition(p);
         if (SqrMagnitude(_velocity) > 1e-4f) {
-            transform()->SetForward(_velocity);
+            transform()->SetRotation(Euler(0.f, std::atan2(_velocity.x, _velocity.z) * Mathf::Rad2Deg, 0.f));
         }
     }
 
 private:
-    size_t _next = 0;
+    int _next = 1;
+    int _step = 1;
     Vector3 _velocity{0.f};
 };
+
+bool InsideABox(const std::vector<BoxSpec>& boxes, const Vector3& p, float margin) {
+    for (const BoxSpec& b : boxes) {
+        if (std::abs(p.x - b.center.x) < b.size.x * 0.5f + margin &&
+            std::abs(p.z - b.center.z) < b.size.z * 0.5f + margin) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A random point of the floor within +-28 that is not inside a box (with a margin).
+Vector3 FreePoint(const std::vector<BoxSpec>& boxes) {
+    while (true) {
+        Vector3 p{Random::Range(-28.f, 28.f), 0.f, Random::Range(-28.f, 28.f)};
+        if (!InsideABox(boxes, p, 0.8f)) {
+            return p;
+        }
+    }
+}
+
+// Shortest 8-connected path over a 2 m grid of the floor (30 x 30 cells, cells within 0.5 of a box
+// disabled) between two random enabled cells, of at least 4 points.
+std::vector<Vector3> GridPath(const std::vector<BoxSpec>& boxes) {
+    constexpr int N = 30;
+    auto centre = [](int i) { return -HALF_FLOOR + 1.f + 2.f * static_cast<float>(i); };
+    std::vector<bool> open(N * N);
+    std::vector<int> enabled;
+    for (int z = 0; z < N; ++z) {
+        for (int x = 0; x < N; ++x) {
+            open[static_cast<size_t>(z * N + x)] = !InsideABox(boxes, {centre(x), 0.f, centre(z)}, 0.5f);
+            if (open[static_cast<size_t>(z * N + x)]) {
+                enabled.push_back(z * N + x);
+            }
+        }
+    }
+    while (true) {
+        const int from = enabled[static_cast<size_t>(Random::Range(0, static_cast<int>(enabled.size())))];
+        const int to = enabled[static_cast<size_t>(Random::Range(0, static_cast<int>(enabled.size())))];
+        std::vector<float> cost(N * N, INFINITY);
+        std::vector<int> previous(N * N, -1);
+        using Entry = std::pair<float, int>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> frontier;
+        cost[static_cast<size_t>(from)] = 0.f;
+        frontier.push({0.f, from});
+        while (!frontier.empty()) {
+            auto [c, cell] = frontier.top();
+            frontier.pop();
+            if (cell == to) {
+                break;
+            }
+            if (c > cost[static_cast<size_t>(cell)]) {
+                continue;
+            }
+            for (int dz = -1; dz <= 1; ++dz) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = cell % N + dx;
+                    const int z = cell / N + dz;
+                    if ((dx == 0 && dz == 0) || x < 0 || z < 0 || x >= N || z >= N ||
+                        !open[static_cast<size_t>(z * N + x)]) {
+                        continue;
+                    }
+                    const float next = c + ((dx != 0 && dz != 0) ? 1.41421356f : 1.f);
+                    if (next < cost[static_cast<size_t>(z * N + x)]) {
+                        cost[static_cast<size_t>(z * N + x)] = next;
+                        previous[static_cast<size_t>(z * N + x)] = cell;
+                        frontier.push({next, z * N + x});
+                    }
+                }
+            }
+        }
+        std::vector<Vector3> path;
+        for (int cell = to; cell >= 0 && cost[static_cast<size_t>(to)] < INFINITY;
+             cell = previous[static_cast<size_t>(cell)]) {
+            path.push_back({centre(cell % N), 0.f, centre(cell / N)});
+        }
+        if (path.size() >= 4) {
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+    }
+}
 
 struct Result {
     double meanUs = 0.0;
@@ -151,6 +278,7 @@ struct Result {
     int enters = 0;
     int exits = 0;
     int steps = 0;
+    int agentLegs = 0;
 };
 
 Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
@@ -161,18 +289,26 @@ Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
 
     // Each part draws from its own sequence, so switching one off leaves the others as they were.
     Random::InitState(seed);
-    if (parts.physics) {
+    std::vector<BoxSpec> boxes;
+    for (int i = 0; i < 20; ++i) {
+        const Vector3 at = RandomPoint(3.f);
+        boxes.push_back({at + Vector3(0.f, 0.75f, 0.f), {Random::Range(1.f, 3.f), 1.5f, Random::Range(1.f, 3.f)}});
+    }
+    // The floor and the boxes are static colliders of the bodies part; the agents' mesh is built
+    // on them, so the agents part makes them when the bodies part is off.
+    if (parts.physics || (parts.agents && !parts.gridAgents)) {
         GameObject* floor = scene->CreateGameObject("Floor");
-        floor->SetLayer(1);
+        floor->SetLayer(GROUND_LAYER);
         floor->transform()->SetPosition({0.f, -0.5f, 0.f});
         floor->AddComponent<BoxCollider>()->SetSize({2.f * HALF_FLOOR, 1.f, 2.f * HALF_FLOOR});
-        for (int i = 0; i < 20; ++i) {
+        for (const BoxSpec& spec : boxes) {
             GameObject* box = scene->CreateGameObject("Box");
-            box->SetLayer(1);
-            const Vector3 at = RandomPoint(3.f);
-            box->transform()->SetPosition(at + Vector3(0.f, 0.75f, 0.f));
-            box->AddComponent<BoxCollider>()->SetSize({Random::Range(1.f, 3.f), 1.5f, Random::Range(1.f, 3.f)});
+            box->SetLayer(OBSTACLE_LAYER);
+            box->transform()->SetPosition(spec.center);
+            box->AddComponent<BoxCollider>()->SetSize(spec.size);
         }
+    }
+    if (parts.physics) {
         for (int i = 0; i < 20; ++i) {
             GameObject* go = scene->CreateGameObject("Character");
             go->SetLayer(CHARACTER_LAYER);
@@ -228,13 +364,31 @@ Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
         }
     }
     Random::InitState(seed + 4);
-    if (parts.agents) {
+    std::vector<NavShuttle*> shuttles;
+    std::vector<GridAgent*> gridAgents;
+    if (parts.agents && parts.gridAgents) {
         for (int i = 0; i < 20; ++i) {
-            auto* agent = scene->CreateGameObject("Agent")->AddComponent<SteeringAgent>();
-            for (int w = 0; w < 8; ++w) {
-                agent->path.push_back(RandomPoint(1.f));
-            }
-            agent->transform()->SetPosition(agent->path.back());
+            auto* agent = scene->CreateGameObject("Agent")->AddComponent<GridAgent>();
+            agent->path = GridPath(boxes);
+            agent->transform()->SetPosition(agent->path.front());
+            gridAgents.push_back(agent);
+        }
+    } else if (parts.agents) {
+        auto* surface = scene->CreateGameObject("Navigation")->AddComponent<NavSurface>();
+        surface->SetSize({2.f * HALF_FLOOR, 6.f, 2.f * HALF_FLOOR});
+        for (int i = 0; i < 20; ++i) {
+            GameObject* go = scene->CreateGameObject("Agent");
+            auto* shuttle = go->AddComponent<NavShuttle>();
+            shuttle->ends[0] = FreePoint(boxes);
+            shuttle->ends[1] = FreePoint(boxes);
+            go->transform()->SetPosition(shuttle->ends[0]);
+            auto* agent = go->AddComponent<NavAgent>();
+            agent->SetSpeed(4.f);
+            agent->SetAcceleration(10.f);
+            shuttles.push_back(shuttle);
+        }
+        if (!surface->Build()) {
+            std::fprintf(stderr, "the agents' navigation mesh did not build\n");
         }
     }
 
@@ -257,23 +411,37 @@ Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
         r.enters += c->enters;
         r.exits += c->exits;
     }
+    for (NavShuttle* a : shuttles) {
+        r.agentLegs += a->legs;
+    }
+    for (GridAgent* a : gridAgents) {
+        r.agentLegs += a->legs;
+    }
     return r;
 }
 
 void Print(const char* label, const Result& r, double worstMean) {
-    std::printf("%-16s mean %8.1f us   median %8.1f us   (worst run's mean %8.1f us)   trigger enters %5d exits %5d\n",
-                label, r.meanUs, r.medianUs, worstMean, r.enters, r.exits);
+    std::printf("%-16s mean %8.1f us   median %8.1f us   (worst run's mean %8.1f us)   trigger enters %5d exits %5d   "
+                "agent legs %4d\n",
+                label, r.meanUs, r.medianUs, worstMean, r.enters, r.exits, r.agentLegs);
     std::fflush(stdout);
 }
 
 int Main(int argc, char** argv) {
     Log::SetEcho(false);
     PhysicsSettings settings;
-    settings.layers = {"Default", "Ground", "Character", "Sensor"};
+    settings.layers = {"Default", "Ground", "Character", "Sensor", "Obstacle"};
     for (int i = 0; i < PhysicsSettings::LAYER_COUNT; ++i) {
         settings.SetLayersCollide(SENSOR_LAYER, i, i == CHARACTER_LAYER);
     }
     PhysicsSettings::SetCurrent(settings);
+    NavSettings navigation;
+    std::string error;
+    if (!navigation.Parse(R"({"navigation": {"walkable": ["Ground"], "obstacles": ["Obstacle"]}})", settings, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    NavSettings::SetCurrent(navigation);
 
     Parts parts;
     bool single = false;
@@ -294,6 +462,8 @@ int Main(int argc, char** argv) {
             parts.tweens = false, single = true;
         } else if (a == "--no-agents") {
             parts.agents = false, single = true;
+        } else if (a == "--grid-agents") {
+            parts.gridAgents = true;
         } else if (a == "--frames") {
             frames = std::max(1, value(frames));
         } else if (a == "--warmup") {
@@ -305,7 +475,7 @@ int Main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [--no-physics] [--no-triggers] [--no-items] [--no-tweens] [--no-agents] "
-                         "[--frames N] [--warmup N] [--seed N] [--repeat N]\n",
+                         "[--grid-agents] [--frames N] [--warmup N] [--seed N] [--repeat N]\n",
                          argv[0]);
             return 2;
         }
@@ -323,14 +493,16 @@ int Main(int argc, char** argv) {
     if (single) {
         configs.push_back({"configuration", parts, {}, 0.0});
     } else {
-        configs.push_back({"whole", Parts{}, {}, 0.0});
+        Parts whole;
+        whole.gridAgents = parts.gridAgents;
+        configs.push_back({"whole", whole, {}, 0.0});
         const std::pair<const char*, bool Parts::*> offs[] = {{"--no-physics", &Parts::physics},
                                                               {"--no-triggers", &Parts::triggers},
                                                               {"--no-items", &Parts::items},
                                                               {"--no-tweens", &Parts::tweens},
                                                               {"--no-agents", &Parts::agents}};
         for (const auto& [label, part] : offs) {
-            Parts p;
+            Parts p = whole;
             p.*part = false;
             configs.push_back({label, p, {}, 0.0});
         }

@@ -4,15 +4,19 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
+#include "engine/nav/NavSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ViewProjection.h"
 
 #include <imgui.h>
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace meadow {
 
@@ -33,7 +37,69 @@ std::string TypeName(const Component& c) {
     return name;
 }
 
+// Draws world segments seen through a view; a segment with an end behind the near plane is left out.
+class WorldLines {
+public:
+    WorldLines(ImDrawList& list, const ViewProjection& view, float pixelToPoint)
+        : _list(list), _view(view), _scale(pixelToPoint) {}
+
+    void Line(const Vector3& a, const Vector3& b, ImU32 colour, float thickness) {
+        Vector3 sa = _view.WorldToScreenPoint(a);
+        Vector3 sb = _view.WorldToScreenPoint(b);
+        if (sa.z < NEAR || sb.z < NEAR) {
+            return;
+        }
+        _list.AddLine(ImVec2(sa.x * _scale, sa.y * _scale), ImVec2(sb.x * _scale, sb.y * _scale), colour, thickness);
+    }
+
+    void Circle(const Vector3& centre, float radius, ImU32 colour) {
+        constexpr int SIDES = 12;
+        for (int i = 0; i < SIDES; ++i) {
+            float a0 = 2.f * Mathf::PI * static_cast<float>(i) / SIDES;
+            float a1 = 2.f * Mathf::PI * static_cast<float>(i + 1) / SIDES;
+            Line(centre + radius * Vector3(std::cos(a0), 0.f, std::sin(a0)),
+                 centre + radius * Vector3(std::cos(a1), 0.f, std::sin(a1)), colour, 1.5f);
+        }
+    }
+
+private:
+    static constexpr float NEAR = 0.05f;
+    ImDrawList& _list;
+    const ViewProjection& _view;
+    float _scale;
+};
+
 } // namespace
+
+void DebugOverlay::DrawNavigation(ImDrawList& list, const ViewProjection& view, float pixelToPoint) {
+    Runtime* runtime = Runtime::Current();
+    NavSystem* nav = runtime ? runtime->GetSystem<NavSystem>() : nullptr;
+    if (!_visible || !_showNavigation || !nav) {
+        return;
+    }
+    WorldLines lines(list, view, pixelToPoint);
+    // Lifted a little so the outlines are not lost in the ground they lie on.
+    const Vector3 lift(0.f, 0.03f, 0.f);
+    const ImU32 mesh = IM_COL32(40, 200, 255, 110);
+    std::vector<Vector3> triangles;
+    nav->CollectTriangles(triangles);
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        lines.Line(triangles[i] + lift, triangles[i + 1] + lift, mesh, 1.f);
+        lines.Line(triangles[i + 1] + lift, triangles[i + 2] + lift, mesh, 1.f);
+        lines.Line(triangles[i + 2] + lift, triangles[i] + lift, mesh, 1.f);
+    }
+    const ImU32 way = IM_COL32(255, 220, 40, 230);
+    std::vector<NavAgentPath> paths;
+    nav->CollectPaths(paths);
+    for (const NavAgentPath& path : paths) {
+        lines.Circle(path.position + lift, path.radius, way);
+        Vector3 from = path.position;
+        for (const Vector3& corner : path.corners) {
+            lines.Line(from + lift, corner + lift, way, 2.f);
+            from = corner;
+        }
+    }
+}
 
 void DebugOverlay::RecordFrame(float milliseconds) {
     _frames[_next] = milliseconds;
@@ -75,6 +141,11 @@ void DebugOverlay::Draw(const RenderStats& stats) {
     ImGui::Text("objects %zu", objects);
     ImGui::Text("drawn %zu of %zu renderers in %zu batches", stats.visible, stats.submitted, stats.batches);
     ImGui::Text("shadows %zu, particles %zu", stats.shadows, stats.particles);
+    if (NavSystem* nav = runtime ? runtime->GetSystem<NavSystem>() : nullptr) {
+        ImGui::Checkbox("navigation", &_showNavigation);
+        ImGui::SameLine();
+        ImGui::Text("%zu surfaces, %zu agents", nav->surfaceCount(), nav->agentCount());
+    }
     ImGui::Separator();
 
     if (runtime && ImGui::BeginChild("tree", ImVec2(0.f, ImGui::GetContentRegionAvail().y * 0.45f), true)) {

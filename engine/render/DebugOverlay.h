@@ -5,15 +5,19 @@
 #include <array>
 #include <cstddef>
 
+struct ImDrawList;
+
 namespace meadow {
 
 class GameObject;
 class Scene;
+class ViewProjection;
 struct RenderStats;
 
 // The F1 debug window: frame time (rolling average), object count, draw figures, and an
 // inspector that lists the scene objects as a tree and shows the editor-set fields of the
-// selected object's components. Reads only.
+// selected object's components; over the 3D view, the navigation meshes and the agents' ways.
+// Reads only.
 class DebugOverlay {
 public:
     static constexpr size_t FRAME_WINDOW = 120;
@@ -31,12 +35,19 @@ public:
 
     // ImGui calls; between ImGui's NewFrame and Render.
     void Draw(const RenderStats& stats);
+    // Outlines of the navigation meshes' triangles and each agent's way (position, corners), seen
+    // through the view, into the list (in ImGui points); while the overlay shows and its
+    // navigation box is ticked.
+    void DrawNavigation(ImDrawList& list, const ViewProjection& view, float pixelToPoint);
+    bool showNavigation() const { return _showNavigation; }
+    void SetShowNavigation(bool show) { _showNavigation = show; }
 
 private:
     void DrawTree(GameObject* go);
     void DrawInspector(GameObject* go);
 
     bool _visible = false;
+    bool _showNavigation = true;
     std::array<float, FRAME_WINDOW> _frames{};
     size_t _frameCount = 0;
     size_t _next = 0;

@@ -76,6 +76,7 @@ void WindowApp::Draw(Runtime& runtime) {
     _imgui.NewFrame();
     _ui.Draw(*_imgui.backgroundList(), _imgui.fonts(), camera ? &viewProjection : nullptr, _imgui.pixelToPoint());
     _overlay.Draw(_renderer.stats());
+    _overlay.DrawNavigation(*_imgui.backgroundList(), _renderer.view(), _imgui.pixelToPoint());
     _imgui.Render();
 
     if (!_screenshotPath.empty()) {

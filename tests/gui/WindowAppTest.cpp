@@ -1,6 +1,11 @@
 #include "engine/render/WindowApp.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavAgent.h"
+#include "engine/nav/NavSettings.h"
+#include "engine/nav/NavSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -12,6 +17,7 @@
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +176,38 @@ TEST_F(WindowAppTest, FocusLossReachesTheRuntime) {
     EXPECT_FALSE(runtime.hasFocus());
     app.window().onFocusChanged(true);
     EXPECT_TRUE(runtime.hasFocus());
+}
+
+TEST_F(WindowAppTest, OverlayDrawsTheNavigationMeshAndTheAgentsWays) {
+    GameObject* floor = scene->CreateGameObject("Floor");
+    floor->SetLayer(PhysicsSettings::Current().NameToLayer("Ground"));
+    ASSERT_TRUE(NavSettings::Current().IsWalkable(floor->layer()));
+    floor->transform()->SetPosition({0.f, -0.5f, 0.f});
+    floor->AddComponent<BoxCollider>()->SetSize({12.f, 1.f, 12.f});
+    scene->CreateGameObject("Surface")->AddComponent<NavSurface>()->SetSize({14.f, 6.f, 14.f});
+    GameObject* walker = scene->CreateGameObject("Walker");
+    walker->transform()->SetPosition({-4.f, 0.f, -4.f});
+    auto* agent = walker->AddComponent<NavAgent>();
+    agent->SetDestination({4.f, 0.f, 4.f});
+
+    auto backgroundVertices = [&] {
+        EXPECT_TRUE(app.Frame(runtime, 1.f / 60.f));
+        return ImGui::GetBackgroundDrawList()->VtxBuffer.Size;
+    };
+    app.overlay().SetVisible(true);
+    app.overlay().SetShowNavigation(false);
+    const int without = backgroundVertices();
+    app.overlay().SetShowNavigation(true);
+    const int with = backgroundVertices();
+    ASSERT_TRUE(FindObjectOfType<NavSurface>()->isBuilt());
+    // Each outline segment is a quad of four vertices: three per triangle, plus the agent's way.
+    const int segments = static_cast<int>(FindObjectOfType<NavSurface>()->triangleCount()) * 3;
+    EXPECT_GE(with - without, segments * 4) << "the mesh outlines";
+    std::vector<Vector3> path;
+    agent->GetPath(path);
+    EXPECT_GE(path.size(), 2u);
+    app.overlay().SetVisible(false);
+    EXPECT_EQ(backgroundVertices(), without) << "nothing while the overlay is hidden";
 }
 
 } // namespace

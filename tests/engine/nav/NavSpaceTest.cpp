@@ -1,0 +1,164 @@
+#include "engine/nav/detail/NavSpace.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace meadow::test {
+namespace {
+
+using detail::NavBox;
+using detail::NavBuildSettings;
+using detail::NavSpace;
+
+NavBox Floor() {
+    return NavBox{{0.f, -0.5f, 0.f}, IdentityQuat(), {10.f, 0.5f, 10.f}, false};
+}
+
+NavBox Obstacle(Vector3 center, Vector3 half, float yaw = 0.f) {
+    return NavBox{center, Euler(0.f, yaw, 0.f), half, true};
+}
+
+// The point, in the box's own frame, lies inside its footprint grown by margin.
+bool InFootprint(const NavBox& box, const Vector3& p, float margin) {
+    Vector3 local = glm::inverse(box.rotation) * (p - box.center);
+    return std::abs(local.x) < box.halfExtents.x + margin && std::abs(local.z) < box.halfExtents.z + margin;
+}
+
+// Samples every segment of the path every 5 cm.
+bool PathEnters(const std::vector<Vector3>& path, const NavBox& box, float margin) {
+    for (size_t i = 1; i < path.size(); ++i) {
+        for (float t = 0.f; t <= 1.f; t += 0.05f / std::max(glm::length(path[i] - path[i - 1]), 0.05f)) {
+            if (InFootprint(box, glm::mix(path[i - 1], path[i], t), margin)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(NavSpaceBuild, PathsGoAroundObstaclesAndTheirTopsAreNotWalkable) {
+    struct Case {
+        const char* name;
+        NavBox box;
+    };
+    const Case cases[] = {
+        {"square", Obstacle({0.f, 0.75f, 0.f}, {1.f, 0.75f, 1.f})},
+        {"turned 45 degrees", Obstacle({0.f, 0.75f, 0.f}, {2.f, 0.75f, 0.5f}, 45.f)},
+        {"long wall", Obstacle({0.f, 1.f, 0.f}, {0.3f, 1.f, 6.f})},
+        {"lower than the climb", Obstacle({0.f, 0.1f, 0.f}, {1.f, 0.1f, 1.f})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavSpace space;
+        NavBuildSettings settings;
+        std::string error;
+        NavSpace::Id surface = space.AddSurface(settings, {Floor(), c.box}, error);
+        ASSERT_NE(surface, NavSpace::NONE) << error;
+
+        std::vector<Vector3> path;
+        ASSERT_TRUE(space.FindPath(surface, {-6.f, 0.f, 0.5f}, {6.f, 0.f, -0.5f}, path));
+        ASSERT_GE(path.size(), 3u) << "a straight line would cross the obstacle";
+        EXPECT_NEAR(path.front().x, -6.f, 0.1f);
+        EXPECT_NEAR(path.back().x, 6.f, 0.1f);
+        // The mesh keeps the agent radius (0.4) from the obstacle, less a cell of rounding.
+        EXPECT_FALSE(PathEnters(path, c.box, settings.agentRadius - settings.cellSize));
+
+        for (size_t i = 0; i < space.SurfaceTriangles(surface).size(); i += 3) {
+            const auto& t = space.SurfaceTriangles(surface);
+            Vector3 centroid = (t[i] + t[i + 1] + t[i + 2]) / 3.f;
+            EXPECT_FALSE(InFootprint(c.box, centroid, 0.f)) << "a triangle on or under the obstacle";
+            EXPECT_NEAR(centroid.y, 0.f, 0.15f);
+        }
+        Vector3 nearest;
+        ASSERT_TRUE(space.NearestPoint(surface, c.box.center + Vector3(0.f, 1.f, 0.f), nearest));
+        EXPECT_FALSE(InFootprint(c.box, nearest, 0.f)) << "the top snaps to the floor beside it";
+    }
+}
+
+TEST(NavSpaceBuild, FailuresSayWhy) {
+    struct Case {
+        const char* name;
+        std::vector<NavBox> boxes;
+        NavBuildSettings settings;
+        const char* fragment;
+    };
+    NavBuildSettings badCell;
+    badCell.cellSize = 0.f;
+    NavBuildSettings elsewhere;
+    elsewhere.boundsMin = {50.f, -5.f, 50.f};
+    elsewhere.boundsMax = {60.f, 5.f, 60.f};
+    NavBuildSettings wide;
+    wide.agentRadius = 20.f;
+    const Case cases[] = {
+        {"nothing", {}, NavBuildSettings{}, "no walkable collider"},
+        {"only obstacles", {Obstacle({0.f, 0.5f, 0.f}, Vector3(0.5f))}, NavBuildSettings{}, "no walkable collider"},
+        {"outside the volume", {Floor()}, elsewhere, "no walkable collider"},
+        {"bad cell size", {Floor()}, badCell, "cell size"},
+        {"agents wider than the floor", {Floor()}, wide, "nothing walkable is left"},
+    };
+    for (const Case& c : cases) {
+        NavSpace space;
+        std::string error;
+        EXPECT_EQ(space.AddSurface(c.settings, c.boxes, error), NavSpace::NONE) << c.name;
+        EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(space.surfaceCount(), 0u);
+    }
+}
+
+TEST(NavSpaceAgents, RemovingASurfaceLeavesItsAgentsWhereTheyStoodWithTheirDestinations) {
+    NavSpace space;
+    std::string error;
+    NavSpace::Id surface = space.AddSurface(NavBuildSettings{}, {Floor()}, error);
+    ASSERT_NE(surface, NavSpace::NONE) << error;
+    NavSpace::Id agent = space.AddAgent({-5.f, 0.f, 0.f}, {});
+    space.SetAgentSurface(agent, surface);
+    ASSERT_TRUE(space.SetAgentDestination(agent, {5.f, 0.f, 0.f}));
+    for (int i = 0; i < 30; ++i) {
+        space.Step(1.f / 60.f);
+    }
+    Vector3 at = space.AgentPosition(agent);
+    EXPECT_GT(at.x, -4.9f);
+    space.RemoveSurface(surface);
+    EXPECT_EQ(space.AgentSurface(agent), NavSpace::NONE);
+    space.Step(1.f / 60.f);
+    EXPECT_EQ(space.AgentPosition(agent), at);
+    EXPECT_EQ(space.AgentVelocity(agent), Vector3(0.f));
+    EXPECT_TRUE(space.AgentHasDestination(agent));
+
+    // A new surface takes it on, and it goes on to the same destination.
+    NavSpace::Id next = space.AddSurface(NavBuildSettings{}, {Floor()}, error);
+    space.SetAgentSurface(agent, next);
+    for (int i = 0; i < 600 && !space.AgentArrived(agent); ++i) {
+        space.Step(1.f / 60.f);
+    }
+    EXPECT_TRUE(space.AgentArrived(agent));
+    EXPECT_NEAR(space.AgentPosition(agent).x, 5.f, NavSpace::ARRIVAL_TOLERANCE + 1e-3f);
+}
+
+TEST(NavSpaceAgents, ACrowdFullOfAgentsGrowsAndKeepsThemWalking) {
+    NavSpace space;
+    NavBuildSettings settings;
+    settings.maxAgents = 4;
+    std::string error;
+    NavSpace::Id surface = space.AddSurface(settings, {Floor()}, error);
+    ASSERT_NE(surface, NavSpace::NONE) << error;
+    std::vector<NavSpace::Id> agents;
+    for (int i = 0; i < 10; ++i) {
+        NavSpace::Id a = space.AddAgent({-6.f, 0.f, -8.f + 1.5f * static_cast<float>(i)}, {});
+        space.SetAgentSurface(a, surface);
+        space.SetAgentDestination(a, {6.f, 0.f, -8.f + 1.5f * static_cast<float>(i)});
+        agents.push_back(a);
+    }
+    for (int i = 0; i < 600; ++i) {
+        space.Step(1.f / 60.f);
+    }
+    for (NavSpace::Id a : agents) {
+        EXPECT_TRUE(space.AgentArrived(a)) << a << " at " << space.AgentPosition(a).x << "," << space.AgentPosition(a).z
+                                           << " pending " << space.AgentPathPending(a) << " rem "
+                                           << space.AgentRemainingDistance(a) << " onmesh " << space.AgentOnMesh(a);
+    }
+}
+
+} // namespace
+} // namespace meadow::test
