@@ -50,6 +50,9 @@ void RigidBody::SetAngularVelocity(const Vector3& velocity) {
 void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
     if (_world) {
         _world->space().AddBodyForce(_spaceId, force, mode);
+    } else {
+        _pendingForces[static_cast<size_t>(mode)] += force;
+        _hasPendingForces = true;
     }
 }
 

@@ -122,8 +122,8 @@ TEST_F(Reflection, TearingDownTheRuntimeWithEverythingRegisteredIsClean) {
     Frames(2);
     ASSERT_EQ(log.size(), 2u);
     log.clear();
-    runtime.reset(); // the scene unloads first: exits are delivered while both sides still exist
-    EXPECT_EQ(CountLogged("Zone<exit:Player") + CountLogged("Player<exit:Zone"), 2);
+    runtime.reset(); // the scene unloads first: both sides are being destroyed, so neither is called
+    EXPECT_TRUE(log.empty());
     runtime = std::make_unique<Runtime>();
 }
 
