@@ -264,6 +264,8 @@ void PhysicsWorld::Register(RigidBody* b) {
     const Transform* t = b->transform();
     b->_nodePosition = t->position();
     b->_nodeRotation = t->rotation();
+    b->_pushedChanges = t->changeCount();
+    b->_recheck = false;
     b->_spaceId = _space->AddBody(NodePose(t), b->_mass, b->_isKinematic);
     b->_pushedLayer = b->gameObject()->layer();
     _space->SetBodyLayer(b->_spaceId, b->_pushedLayer);
@@ -327,8 +329,11 @@ void PhysicsWorld::RefreshBody(RigidBody* b) {
 }
 
 void PhysicsWorld::SyncBody(RigidBody* b) {
-    RefreshBody(b); // fields may have been written directly (inspector)
     Transform* t = b->transform();
+    if (b->_recheck) {
+        b->_recheck = false;
+        RefreshBody(b); // the fields may have been written directly
+    }
     int layer = b->gameObject()->layer();
     if (layer != b->_pushedLayer) {
         b->_pushedLayer = layer;
@@ -339,6 +344,7 @@ void PhysicsWorld::SyncBody(RigidBody* b) {
     bool nodeMoved = p != b->_nodePosition || q != b->_nodeRotation;
     b->_nodePosition = p;
     b->_nodeRotation = q;
+    b->_pushedChanges = t->changeCount();
     if (b->_hasMovePosition || b->_hasMoveRotation) {
         detail::SpacePose target = _space->BodyPose(b->_spaceId);
         if (nodeMoved) {
@@ -357,13 +363,17 @@ void PhysicsWorld::SyncBody(RigidBody* b) {
 }
 
 void PhysicsWorld::SyncAll() {
+    // Only what changed since it was pushed is pushed again: a moved node (or a new parent), a
+    // move request, a layer, fields handed out. Bodies and colliders registering, and setters,
+    // push at once.
     for (RigidBody* b : _bodies) {
-        SyncBody(b);
+        if (b->_recheck || b->_hasMovePosition || b->_hasMoveRotation ||
+            b->transform()->changeCount() != b->_pushedChanges || b->gameObject()->layer() != b->_pushedLayer) {
+            SyncBody(b);
+        }
     }
     for (Collider* c : _colliders) {
-        // A static collider is placed again only when something it depends on changed.
-        if (c->_body || c->_recheck || c->transform()->changeCount() != c->_pushedChanges ||
-            c->layer() != c->_pushedLayer) {
+        if (c->_recheck || c->transform()->changeCount() != c->_pushedChanges || c->layer() != c->_pushedLayer) {
             SyncCollider(c);
         }
     }
@@ -392,6 +402,7 @@ void PhysicsWorld::WriteBack() {
         }
         b->_nodePosition = t->position();
         b->_nodeRotation = t->rotation();
+        b->_pushedChanges = t->changeCount();
     }
 }
 

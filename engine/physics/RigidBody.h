@@ -53,7 +53,8 @@ public:
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 
-    // Editor-set: "mass", "isKinematic", "useGravity", "constraints" (flags as an integer).
+    // Editor-set: "mass", "isKinematic", "useGravity", "constraints" (flags as an integer); the
+    // world reads them again at the next step, since the visitor may have written them.
     void Fields(FieldVisitor& f) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -82,6 +83,8 @@ private:
     // The pose last written to (or read from) the node, to notice moves by hand.
     Vector3 _nodePosition{0.f};
     Quaternion _nodeRotation{1.f, 0.f, 0.f, 0.f};
+    uint64_t _pushedChanges = 0; // the node's change count at that moment
+    bool _recheck = false;       // fields were handed out: push them at the next step
 };
 
 } // namespace meadow

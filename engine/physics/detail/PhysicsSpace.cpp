@@ -76,8 +76,10 @@ struct BodyRec {
     btCompoundShape compound{true, 0};
     btEmptyShape empty;
     std::unique_ptr<btRigidBody> rb;
-    bool inWorld = false;
+    bool inWorld = false; // a kinematic body without a solid shape stays out of the dynamics world
     bool dirty = true;
+    bool moved = false;    // MoveBody since the last step: place its colliders after it
+    bool coasting = false; // a kinematic body out of the world that had a velocity at the last step
     Vector3 pendingImpulse{0.f};
     Vector3 pendingVelocityChange{0.f};
     Vector3 pendingForce{0.f};
@@ -296,8 +298,11 @@ struct PhysicsSpace::Impl {
             b.rb->setGravity(btVector3(0, 0, 0));
         }
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
-        dynWorld.addRigidBody(b.rb.get());
-        b.inWorld = true;
+        // It could neither push nor be pushed: out of the world it costs the step nothing.
+        if (hasShape || !b.kinematic) {
+            dynWorld.addRigidBody(b.rb.get());
+            b.inWorld = true;
+        }
         b.dirty = false;
     }
 
@@ -490,6 +495,7 @@ void PhysicsSpace::MoveBody(Id id, const SpacePose& pose) {
     }
     // Bullet derives the kinematic velocity from the interpolation transform to this one.
     b->rb->setWorldTransform(ToBt(pose));
+    b->moved = true;
 }
 
 SpacePose PhysicsSpace::BodyPose(Id id) const {
@@ -726,6 +732,11 @@ void PhysicsSpace::Step(float dt) {
         if (b->dirty) {
             s.Rebuild(*b);
         }
+        if (b->kinematic && !b->inWorld && (b->moved || b->coasting)) {
+            // What the dynamics world does for its kinematic bodies: the velocity of this step's move.
+            b->rb->saveKinematicState(dt);
+            b->coasting = b->moved;
+        }
         if (!b->kinematic) {
             float invMass = 1.f / std::max(b->mass, 1e-4f);
             Vector3 dv = b->pendingImpulse * invMass + b->pendingVelocityChange +
@@ -761,15 +772,16 @@ void PhysicsSpace::Step(float dt) {
         f.body->rb->setInterpolationWorldTransform(t);
     }
 
+    // Only what moved is placed again: resting kinematic bodies and static colliders cost nothing.
     for (BodyRec* b : s.bodyOrder) {
-        if (!b->colliders.empty()) {
-            const btTransform& t = b->rb->getWorldTransform();
-            for (ColliderRec* c : b->colliders) {
-                c->query->setWorldTransform(t * ToBt(c->pose));
-            }
+        if (!b->colliders.empty() && (!b->kinematic || b->moved)) {
+            s.PlaceBodyColliders(*b);
         }
+        b->moved = false;
     }
-    s.queryWorld.performDiscreteCollisionDetection();
+    s.queryWorld.computeOverlappingPairs();
+    s.queryDispatcher.dispatchAllCollisionPairs(s.queryWorld.getPairCache(), s.queryWorld.getDispatchInfo(),
+                                                &s.queryDispatcher);
     s.UpdatePairs();
 }
 
