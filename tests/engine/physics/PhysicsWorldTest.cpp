@@ -147,6 +147,22 @@ TEST_F(BodyMotion, KinematicBodyFollowsItsNodeAndPushesDynamicOnes) {
     EXPECT_NEAR(pusher->velocity().z, 50.f, 1e-2f);
 }
 
+TEST_F(BodyMotion, AKinematicBodyWithOnlyTriggersHasTheVelocityOfItsMoves) {
+    RigidBody* rb = Character("Pickup", {0.f, 1.f, 0.f}, true, true);
+    Frames(1);
+    rb->MovePosition({0.f, 1.f, 1.f});
+    Frames(1);
+    EXPECT_NEAR(rb->velocity().z, 50.f, 1e-2f);
+    EXPECT_NEAR(rb->transform()->position().z, 1.f, 1e-5f);
+    Frames(1);
+    EXPECT_EQ(rb->velocity(), Vector3(0.f)) << "resting again";
+    // It still meets volumes where it went.
+    Volume("Zone", {0.f, 1.f, 4.f});
+    rb->MovePosition({0.f, 1.f, 4.f});
+    Frames(1);
+    EXPECT_TRUE(Logged("Zone<enter:Pickup"));
+}
+
 TEST_F(BodyMotion, ConstraintsFreezePerAxis) {
     RigidBody* rb = Character("Player", {0.f, 3.f, 0.f});
     rb->SetConstraints(RigidBodyConstraints::FreezeAll);
@@ -488,6 +504,25 @@ TEST_F(SceneRays, MasksTriggersAndObjectsBuiltThisFrame) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({3.f, 10.f, 0.f}, Vec3::down, 12.f, LayerMask::ALL, hit));
     EXPECT_EQ(hit.collider, floor) << "moved away";
+}
+
+TEST_F(SceneRays, StaticCollidersFollowTheirParentsLayerAndFieldsBetweenSteps) {
+    GameObject* shelf = Create("Shelf");
+    BoxCollider* box = Box("Box", {0.f, 1.f, 0.f}, Vector3(1.f), false, shelf);
+    Frames(1);
+    auto hitAt = [&](float x, uint32_t mask) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 10.f, 0.f}, Vec3::down, 20.f, mask, hit) && hit.collider == box;
+    };
+    ASSERT_TRUE(hitAt(0.f, LayerMask::ALL));
+    shelf->transform()->SetPosition({5.f, 0.f, 0.f}); // only the parent moves
+    Frames(1);
+    EXPECT_FALSE(hitAt(0.f, LayerMask::ALL));
+    EXPECT_TRUE(hitAt(5.f, LayerMask::ALL));
+    box->gameObject()->SetLayer(3);
+    Frames(1);
+    EXPECT_TRUE(hitAt(5.f, LayerMask::GetMask("Item")));
+    EXPECT_FALSE(hitAt(5.f, LayerMask::GetMask("Default")));
 }
 
 // --- Shapes ---
