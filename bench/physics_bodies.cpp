@@ -34,7 +34,8 @@ double MicrosSince(Clock::time_point start) {
 }
 
 struct Figures {
-    double create = 0.0;  // us per body
+    double create = 0.0;  // us per body, up to the end of the first step
+    double build = 0.0;   // of which the objects with their registration
     double frame = 0.0;   // us per body and frame
     double destroy = 0.0; // us per body
     size_t pairs = 0;
@@ -75,6 +76,7 @@ Figures RunOnce(int n, int frames) {
         box->SetIsTrigger(true);
         bodies.push_back(go);
     }
+    f.build = MicrosSince(start) / n;
     rt.Frame(STEP); // the first step places them all
     f.create = MicrosSince(start) / n;
 
@@ -122,12 +124,13 @@ int Main(int argc, char** argv) {
         for (int r = 0; r < repeat; ++r) {
             Figures f = RunOnce(n, frames);
             best.create = r == 0 ? f.create : std::min(best.create, f.create);
+            best.build = r == 0 ? f.build : std::min(best.build, f.build);
             best.frame = r == 0 ? f.frame : std::min(best.frame, f.frame);
             best.destroy = r == 0 ? f.destroy : std::min(best.destroy, f.destroy);
             best.pairs = f.pairs;
         }
-        std::printf("n %6d   create %8.3f   frame %8.4f   destroy %8.3f   trigger pairs %zu\n", n, best.create,
-                    best.frame, best.destroy, best.pairs);
+        std::printf("n %6d   create %8.3f (objects %7.3f)   frame %8.4f   destroy %8.3f   trigger pairs %zu\n", n,
+                    best.create, best.build, best.frame, best.destroy, best.pairs);
     }
     return 0;
 }
