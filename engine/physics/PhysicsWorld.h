@@ -35,8 +35,9 @@ class PhysicsSpace;
 // when either collider or its object is being destroyed (so two collectors cannot both take the
 // same item in one step), and the partner of a destroyed collider hears the exit while the
 // destroyed side is not called. What a callback changes (disables, deactivates, destroys,
-// re-parents) is safe at any point: the exits it causes follow once the current event has
-// reached both sides.
+// re-parents, routines it starts) is safe at any point: the exits it causes are delivered in the
+// same trigger phase once the current event has reached both sides (or, when the callback ran
+// for a destroyed collider, at the end of the frame).
 class PhysicsWorld : public ISystem {
 public:
     PhysicsWorld();
