@@ -175,16 +175,18 @@ void PhysicsWorld::Unregister(Collider* c) {
 }
 
 void PhysicsWorld::Destroying(Collider* c) {
+    auto queued = _queuedBy.find(c);
+    if (queued == _queuedBy.end()) {
+        return;
+    }
     std::vector<size_t> mine;
-    for (size_t i = _queueHead; i < _queue.size(); ++i) {
+    for (size_t i : queued->second) {
         const QueuedEvent& e = _queue[i];
-        if (!e.done && (e.colliderA.get() == c || e.colliderB.get() == c)) {
+        if (i >= _queueHead && !e.done && (e.colliderA.get() == c || e.colliderB.get() == c)) {
             mine.push_back(i);
         }
     }
-    if (mine.empty()) {
-        return;
-    }
+    _queuedBy.erase(queued);
     std::stable_sort(mine.begin(), mine.end(), [&](size_t x, size_t y) { return Order(_queue[x]) < Order(_queue[y]); });
     // Exits that its partners' callbacks cause wait for the trigger phase, as usual.
     bool outer = _dispatching;
@@ -454,7 +456,13 @@ void PhysicsWorld::PullEvents(Collider* removed) {
             continue;
         }
         _queue.push_back(QueuedEvent{e.enter, false, e.a, e.b, a, b, a->_body, b->_body});
+        Index(_queue.size() - 1);
     }
+}
+
+void PhysicsWorld::Index(size_t i) {
+    _queuedBy[_queue[i].colliderA.get()].push_back(i);
+    _queuedBy[_queue[i].colliderB.get()].push_back(i);
 }
 
 uint64_t PhysicsWorld::Order(const QueuedEvent& e) const {
@@ -474,6 +482,10 @@ void PhysicsWorld::Dispatch() {
     _dispatching = true;
     std::stable_sort(_queue.begin() + static_cast<std::ptrdiff_t>(_queueHead), _queue.end(),
                      [&](const QueuedEvent& x, const QueuedEvent& y) { return Order(x) < Order(y); });
+    _queuedBy.clear();
+    for (size_t i = _queueHead; i < _queue.size(); ++i) {
+        Index(i);
+    }
     while (_queueHead < _queue.size()) {
         QueuedEvent e = _queue[_queueHead++]; // the queue may grow
         if (!e.done) {
@@ -481,6 +493,7 @@ void PhysicsWorld::Dispatch() {
         }
     }
     _queue.clear();
+    _queuedBy.clear();
     _queueHead = 0;
     _dispatching = false;
 }

@@ -95,6 +95,7 @@ private:
     void SyncAll();
     void WriteBack();
     void PullEvents(Collider* removed = nullptr);
+    void Index(size_t queued);
     // Exits first, in the order their pairs began; enters after them, as the space gave them.
     uint64_t Order(const QueuedEvent& e) const;
     void Dispatch();
@@ -109,6 +110,7 @@ private:
     std::unordered_map<const GameObject*, RigidBody*> _bodyByObject;
     std::vector<QueuedEvent> _queue;
     size_t _queueHead = 0; // events before it have been delivered (during a dispatch)
+    std::unordered_map<const Collider*, std::vector<size_t>> _queuedBy; // positions in the queue
     // Pairs whose enter went out and whose exit has not, with the order in which they began.
     std::unordered_map<uint64_t, uint64_t> _delivered;
     uint64_t _pairsBegun = 0;
