@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GameSummary.h"
@@ -34,6 +35,12 @@ bool GameSession::Start(std::string& error) {
     if (!LoadSettings(settings, error)) {
         return false;
     }
+    // The game cannot run on fallback layers: a broken physics section stops it here.
+    PhysicsSettings physics;
+    if (!physics.LoadFile(SettingsPath(), error, true)) {
+        return false;
+    }
+    PhysicsSettings::SetCurrent(physics);
     AssetSystem::Install();
     SceneManager::SetBuildList(settings.scenes);
     Random::InitState(_options.seed);

@@ -18,8 +18,12 @@ std::string AssetsRoot() {
 }
 } // namespace
 
+std::string SettingsPath() {
+    return AssetsRoot() + "/settings.json";
+}
+
 bool LoadSettings(Settings& settings, std::string& error) {
-    const std::string path = AssetsRoot() + "/settings.json";
+    const std::string path = SettingsPath();
     std::ifstream in(path);
     if (!in) {
         error = path + ": cannot be read";

@@ -13,6 +13,8 @@ struct Settings {
     float headlessFrameTime = 1.f / 60.f;
 };
 
+// The settings file of the assets folder ($MEADOW_ASSETS, else the source tree's assets/).
+std::string SettingsPath();
 // False with a message naming the file and the field when the settings are unusable.
 bool LoadSettings(Settings& settings, std::string& error);
 // Local sinks under the data directory, or null sinks with --no-telemetry.

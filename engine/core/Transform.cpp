@@ -13,6 +13,7 @@ void Transform::MarkDirty() {
         return;
     }
     _dirty = true;
+    ++_changes;
     for (Transform* c : _children) {
         c->MarkDirty();
     }

@@ -2,6 +2,7 @@
 
 #include "engine/math/Math.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
     // Direct child by name, or a path "a/b/c".
     Transform* Find(const std::string& path) const;
 
+    // Grows when the world pose (or the parent) changes after the world pose was last read: a
+    // reader that keeps the count it saw after reading the pose can tell whether to read it again.
+    uint64_t changeCount() const { return _changes; }
+
 private:
     void MarkDirty();
     void UpdateWorld() const;
@@ -86,6 +91,7 @@ private:
     Vector3 _localScale{1.f};
 
     mutable bool _dirty = true;
+    uint64_t _changes = 0;
     mutable Vector3 _worldPosition{0.f};
     mutable Quaternion _worldRotation{1.f, 0.f, 0.f, 0.f};
     mutable Vector3 _worldScale{1.f};

@@ -48,6 +48,7 @@ RigidBody* Collider::attachedRigidbody() const {
 }
 
 void Collider::Fields(FieldVisitor& f) {
+    _recheck = true;
     f("enabled", _enabled);
     f("isTrigger", _isTrigger);
     f("center", _center);
@@ -62,6 +63,14 @@ void Collider::OnEnable() {
 void Collider::OnDisable() {
     if (_world) {
         _world->Unregister(this);
+    }
+}
+
+void Collider::OnDestroy() {
+    if (Runtime* rt = Runtime::Current()) {
+        if (PhysicsWorld* world = rt->GetSystem<PhysicsWorld>()) {
+            world->Destroying(this);
+        }
     }
 }
 

@@ -17,7 +17,9 @@ struct ShapeDesc;
 // Base of the shapes. A collider belongs to the nearest rigid body on its object or above it
 // (its solid shape then moves with that body); without one it is static. Its layer is its
 // object's layer. A trigger takes part in no collision: it reports enters and exits
-// (Component::OnTriggerEnter / OnTriggerExit) for every pair in which one side has a rigid body.
+// (Component::OnTriggerEnter / OnTriggerExit) for every pair in which one side has a rigid body;
+// PhysicsWorld says when they are delivered and to whom. A static collider is placed again only
+// when its node moved, its object's layer changed or a setter (or its fields) changed it.
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -39,10 +41,12 @@ public:
     // World-space axis-aligned bounds of the shape as placed by the object's transform.
     virtual Bounds bounds() const = 0;
 
-    // Editor-set: "enabled", "isTrigger", "center".
+    // Editor-set: "enabled", "isTrigger", "center". The world reads them again at the next step,
+    // since the visitor may have written them.
     void Fields(FieldVisitor& f) override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 protected:
     Collider() = default;
@@ -61,7 +65,10 @@ private:
     // Kept by the physics world while registered.
     PhysicsWorld* _world = nullptr;
     uint32_t _spaceId = 0;
+    size_t _slot = 0; // index in the world's list
     RigidBody* _body = nullptr;
+    bool _recheck = false;       // fields were handed out: compare everything at the next step
+    uint64_t _pushedChanges = 0; // the node's change count when the pose was last pushed
     bool _pushedTrigger = false;
     int _pushedLayer = 0;
     Vector3 _pushedScale{0.f};

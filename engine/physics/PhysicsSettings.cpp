@@ -92,7 +92,7 @@ void PhysicsSettings::SetLayersCollide(int a, int b, bool collide) {
     }
 }
 
-bool PhysicsSettings::Parse(const std::string& settingsJson, std::string& error) {
+bool PhysicsSettings::Parse(const std::string& settingsJson, std::string& error, bool sectionRequired) {
     nlohmann::json doc = nlohmann::json::parse(settingsJson, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "settings: not a JSON object";
@@ -101,12 +101,26 @@ bool PhysicsSettings::Parse(const std::string& settingsJson, std::string& error)
     PhysicsSettings s;
     auto section = doc.find("physics");
     if (section == doc.end()) {
+        if (sectionRequired) {
+            error = "physics: missing (the layers and their collision matrix)";
+            return false;
+        }
         *this = s;
         return true;
     }
     const nlohmann::json& p = *section;
     if (!p.is_object()) {
         error = "physics: expected an object";
+        return false;
+    }
+    for (const auto& [key, value] : p.items()) {
+        if (key != "gravity" && key != "layers" && key != "ignore" && key != "collide") {
+            error = "physics." + key + ": unknown field (expected gravity, layers, ignore, collide)";
+            return false;
+        }
+    }
+    if (sectionRequired && !p.contains("layers")) {
+        error = "physics.layers: missing";
         return false;
     }
     if (auto it = p.find("layers"); it != p.end()) {
@@ -149,7 +163,7 @@ bool PhysicsSettings::Parse(const std::string& settingsJson, std::string& error)
     return true;
 }
 
-bool PhysicsSettings::LoadFile(const std::string& path, std::string& error) {
+bool PhysicsSettings::LoadFile(const std::string& path, std::string& error, bool sectionRequired) {
     std::ifstream in(path);
     if (!in) {
         error = path + ": cannot be read";
@@ -157,7 +171,7 @@ bool PhysicsSettings::LoadFile(const std::string& path, std::string& error) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    if (!Parse(text.str(), error)) {
+    if (!Parse(text.str(), error, sectionRequired)) {
         error = path + ": " + error;
         return false;
     }

@@ -32,13 +32,17 @@ public:
     bool LayersCollide(int a, int b) const;
     void SetLayersCollide(int a, int b, bool collide);
 
-    // Reads the "physics" section of a settings document; a document without one gives the
-    // defaults. Returns false with a message on malformed text or an unknown layer name.
-    bool Parse(const std::string& settingsJson, std::string& error);
-    bool LoadFile(const std::string& path, std::string& error);
+    // Reads the "physics" section of a settings document. Without one the defaults are kept,
+    // unless the section is required (a game needs its layers), which is then an error. Returns
+    // false, changing nothing, with a message naming the field ("physics.ignore[3]: unknown layer
+    // \"Foo\"") on malformed text, a field of the wrong type, an unknown field or layer name, more
+    // than 32 layers or a name given twice. LoadFile puts the file's path in front of it.
+    bool Parse(const std::string& settingsJson, std::string& error, bool sectionRequired = false);
+    bool LoadFile(const std::string& path, std::string& error, bool sectionRequired = false);
 
-    // The settings in force. Loaded on first use from settings.json in the assets folder
-    // ($MEADOW_ASSETS, else the source tree's assets/), or the defaults if that fails.
+    // The settings in force: the app loads them at start (a broken file stops it there); tests
+    // and tools get them on first use from settings.json in the assets folder ($MEADOW_ASSETS,
+    // else the source tree's assets/), or the defaults, with a warning, if that fails.
     static const PhysicsSettings& Current();
     // Replaces them; physics worlds created afterwards use the new ones.
     static void SetCurrent(const PhysicsSettings& settings);

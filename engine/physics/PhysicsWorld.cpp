@@ -63,6 +63,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (RigidBody* b : _bodies) {
         b->_world = nullptr;
         b->_spaceId = 0;
+        b->_attached.clear();
     }
 }
 
@@ -86,9 +87,21 @@ size_t PhysicsWorld::triggerPairCount() const {
     return _space->pairCount();
 }
 
+size_t PhysicsWorld::pendingExitCount() const {
+    size_t n = 0;
+    for (size_t i = _queueHead; i < _queue.size(); ++i) {
+        n += !_queue[i].enter && !_queue[i].done;
+    }
+    return n;
+}
+
 RigidBody* PhysicsWorld::OwnerOf(const Collider* collider) const {
     if (_bodyByObject.empty()) {
         return nullptr;
+    }
+    // The nearest body is the collider's own object's, when it has one.
+    if (collider->_body && collider->_body->gameObject() == collider->gameObject()) {
+        return collider->_body;
     }
     for (const Transform* t = collider->transform(); t; t = t->parent()) {
         auto it = _bodyByObject.find(t->gameObject());
@@ -99,6 +112,26 @@ RigidBody* PhysicsWorld::OwnerOf(const Collider* collider) const {
     return nullptr;
 }
 
+void PhysicsWorld::Attach(Collider* c, RigidBody* body) {
+    if (c->_body == body) {
+        return;
+    }
+    if (c->_body) {
+        std::erase(c->_body->_attached, c);
+    }
+    c->_body = body;
+    if (body) {
+        body->_attached.push_back(c);
+    }
+}
+
+template <class T> void PhysicsWorld::SwapRemove(std::vector<T*>& list, T* item) {
+    T* last = list.back();
+    list[item->_slot] = last;
+    last->_slot = item->_slot;
+    list.pop_back();
+}
+
 // --- Colliders ---
 
 void PhysicsWorld::Register(Collider* c) {
@@ -106,18 +139,23 @@ void PhysicsWorld::Register(Collider* c) {
         return;
     }
     c->_world = this;
-    c->_body = OwnerOf(c);
+    RigidBody* owner = OwnerOf(c);
     detail::ShapeDesc shape;
     c->_pushedScale = c->transform()->lossyScale();
     c->Describe(shape, c->_pushedScale);
     c->_pushedShape = ShapeKey(shape);
-    detail::SpacePose pose = ColliderPose(c, c->_body);
+    detail::SpacePose pose = ColliderPose(c, owner);
     c->_pushedPosition = pose.position;
     c->_pushedRotation = pose.rotation;
     c->_pushedTrigger = c->isTrigger();
     c->_pushedLayer = c->layer();
-    c->_spaceId = _space->AddCollider(c->_body ? c->_body->_spaceId : detail::PhysicsSpace::NONE, shape, pose,
+    c->_pushedChanges = c->transform()->changeCount();
+    c->_recheck = false;
+    c->_spaceId = _space->AddCollider(owner ? owner->_spaceId : detail::PhysicsSpace::NONE, shape, pose,
                                       c->_pushedTrigger, c->_pushedLayer, c);
+    c->_body = nullptr;
+    Attach(c, owner);
+    c->_slot = _colliders.size();
     _colliders.push_back(c);
     _structureChanged = true;
 }
@@ -127,29 +165,53 @@ void PhysicsWorld::Unregister(Collider* c) {
         return;
     }
     _space->RemoveCollider(c->_spaceId);
-    // Exits are resolved while the collider can still be named.
-    PullEvents();
+    // Its exits are resolved while it can still be named; they wait for the trigger phase.
+    PullEvents(c);
+    Attach(c, nullptr);
+    SwapRemove(_colliders, c);
     c->_world = nullptr;
     c->_spaceId = 0;
-    c->_body = nullptr;
-    _colliders.erase(std::find(_colliders.begin(), _colliders.end(), c));
     _structureChanged = true;
-    Dispatch();
+}
+
+void PhysicsWorld::Destroying(Collider* c) {
+    auto queued = _queuedBy.find(c);
+    if (queued == _queuedBy.end()) {
+        return;
+    }
+    std::vector<size_t> mine;
+    for (size_t i : queued->second) {
+        const QueuedEvent& e = _queue[i];
+        if (i >= _queueHead && !e.done && (e.colliderA.get() == c || e.colliderB.get() == c)) {
+            mine.push_back(i);
+        }
+    }
+    _queuedBy.erase(queued);
+    std::stable_sort(mine.begin(), mine.end(), [&](size_t x, size_t y) { return Order(_queue[x]) < Order(_queue[y]); });
+    // Exits that its partners' callbacks cause wait for the trigger phase, as usual.
+    bool outer = _dispatching;
+    _dispatching = true;
+    for (size_t i : mine) {
+        _queue[i].done = true;
+        QueuedEvent e = _queue[i]; // the queue may grow
+        Process(e);
+    }
+    _dispatching = outer;
 }
 
 void PhysicsWorld::Forget(Collider* c) {
     if (c->_world != this) {
         return;
     }
-    uint32_t id = c->_spaceId;
-    _space->RemoveCollider(id);
-    PullEvents();
-    std::erase_if(_queue, [id](const QueuedEvent& e) { return e.a == id || e.b == id; });
-    std::erase_if(_delivered, [id](uint64_t key) { return (key >> 32) == id || (key & 0xFFFFFFFFu) == id; });
+    _space->RemoveCollider(c->_spaceId);
+    // Nobody can be told: the collider is being freed.
+    for (const detail::PairEvent& e : _space->TakeEvents()) {
+        _delivered.erase(PairKey(e.a, e.b));
+    }
+    Attach(c, nullptr);
+    SwapRemove(_colliders, c);
     c->_world = nullptr;
     c->_spaceId = 0;
-    c->_body = nullptr;
-    _colliders.erase(std::find(_colliders.begin(), _colliders.end(), c));
     _structureChanged = true;
 }
 
@@ -164,7 +226,7 @@ void PhysicsWorld::SyncCollider(Collider* c) {
     RigidBody* owner = OwnerOf(c);
     detail::SpacePose pose = ColliderPose(c, owner);
     if (owner != c->_body) {
-        c->_body = owner;
+        Attach(c, owner);
         _space->AttachCollider(c->_spaceId, owner ? owner->_spaceId : detail::PhysicsSpace::NONE, pose);
         c->_pushedPosition = pose.position;
         c->_pushedRotation = pose.rotation;
@@ -190,6 +252,8 @@ void PhysicsWorld::SyncCollider(Collider* c) {
         c->_pushedLayer = c->layer();
         _space->SetColliderLayer(c->_spaceId, c->_pushedLayer);
     }
+    c->_pushedChanges = c->transform()->changeCount(); // read after the pose
+    c->_recheck = false;
 }
 
 // --- Bodies ---
@@ -202,18 +266,30 @@ void PhysicsWorld::Register(RigidBody* b) {
     const Transform* t = b->transform();
     b->_nodePosition = t->position();
     b->_nodeRotation = t->rotation();
+    b->_pushedChanges = t->changeCount();
+    b->_recheck = false;
     b->_spaceId = _space->AddBody(NodePose(t), b->_mass, b->_isKinematic);
     b->_pushedLayer = b->gameObject()->layer();
     _space->SetBodyLayer(b->_spaceId, b->_pushedLayer);
     RefreshBody(b);
     _space->SetBodyVelocity(b->_spaceId, b->_velocity);
     _space->SetBodyAngularVelocity(b->_spaceId, b->_angularVelocity);
+    if (b->_hasPendingForces) {
+        for (size_t mode = 0; mode < b->_pendingForces.size(); ++mode) {
+            if (b->_pendingForces[mode] != Vector3(0.f)) {
+                _space->AddBodyForce(b->_spaceId, b->_pendingForces[mode], static_cast<ForceMode>(mode));
+            }
+            b->_pendingForces[mode] = Vector3(0.f);
+        }
+        b->_hasPendingForces = false;
+    }
+    b->_slot = _bodies.size();
     _bodies.push_back(b);
     _bodyByObject.emplace(b->gameObject(), b);
     _structureChanged = true;
-    // Colliders already in the world below this object now move with it.
-    for (Collider* c : _colliders) {
-        if (OwnerOf(c) != c->_body) {
+    // Colliders already in the world on this object or below it now move with it.
+    for (Collider* c : b->gameObject()->GetComponentsInChildren<Collider>(true)) {
+        if (c->_world == this && OwnerOf(c) != c->_body) {
             SyncCollider(c);
         }
     }
@@ -229,15 +305,15 @@ void PhysicsWorld::Unregister(RigidBody* b) {
     if (it != _bodyByObject.end() && it->second == b) {
         _bodyByObject.erase(it);
     }
-    _bodies.erase(std::find(_bodies.begin(), _bodies.end(), b));
+    SwapRemove(_bodies, b);
     // The space leaves its colliders static where they are; then they find their new owner.
     _space->RemoveBody(b->_spaceId);
-    for (Collider* c : _colliders) {
-        if (c->_body == b) {
-            c->_body = nullptr;
-            c->_pushedPosition = Vector3(NAN);
-            SyncCollider(c);
-        }
+    std::vector<Collider*> attached;
+    attached.swap(b->_attached);
+    for (Collider* c : attached) {
+        c->_body = nullptr;
+        c->_pushedPosition = Vector3(NAN);
+        SyncCollider(c);
     }
     b->_world = nullptr;
     b->_spaceId = 0;
@@ -255,8 +331,11 @@ void PhysicsWorld::RefreshBody(RigidBody* b) {
 }
 
 void PhysicsWorld::SyncBody(RigidBody* b) {
-    RefreshBody(b); // fields may have been written directly (inspector)
     Transform* t = b->transform();
+    if (b->_recheck) {
+        b->_recheck = false;
+        RefreshBody(b); // the fields may have been written directly
+    }
     int layer = b->gameObject()->layer();
     if (layer != b->_pushedLayer) {
         b->_pushedLayer = layer;
@@ -267,6 +346,7 @@ void PhysicsWorld::SyncBody(RigidBody* b) {
     bool nodeMoved = p != b->_nodePosition || q != b->_nodeRotation;
     b->_nodePosition = p;
     b->_nodeRotation = q;
+    b->_pushedChanges = t->changeCount();
     if (b->_hasMovePosition || b->_hasMoveRotation) {
         detail::SpacePose target = _space->BodyPose(b->_spaceId);
         if (nodeMoved) {
@@ -285,11 +365,19 @@ void PhysicsWorld::SyncBody(RigidBody* b) {
 }
 
 void PhysicsWorld::SyncAll() {
+    // Only what changed since it was pushed is pushed again: a moved node (or a new parent), a
+    // move request, a layer, fields handed out. Bodies and colliders registering, and setters,
+    // push at once.
     for (RigidBody* b : _bodies) {
-        SyncBody(b);
+        if (b->_recheck || b->_hasMovePosition || b->_hasMoveRotation ||
+            b->transform()->changeCount() != b->_pushedChanges || b->gameObject()->layer() != b->_pushedLayer) {
+            SyncBody(b);
+        }
     }
     for (Collider* c : _colliders) {
-        SyncCollider(c);
+        if (c->_recheck || c->transform()->changeCount() != c->_pushedChanges || c->layer() != c->_pushedLayer) {
+            SyncCollider(c);
+        }
     }
     _structureChanged = false;
 }
@@ -316,6 +404,7 @@ void PhysicsWorld::WriteBack() {
         }
         b->_nodePosition = t->position();
         b->_nodeRotation = t->rotation();
+        b->_pushedChanges = t->changeCount();
     }
 }
 
@@ -326,6 +415,10 @@ void PhysicsWorld::Simulate(float fixedDeltaTime) {
     ++_steps;
     WriteBack();
     PullEvents();
+    Dispatch();
+}
+
+void PhysicsWorld::EndOfFrame() {
     Dispatch();
 }
 
@@ -348,48 +441,79 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
 
 // --- Trigger callbacks ---
 
-void PhysicsWorld::PullEvents() {
+void PhysicsWorld::PullEvents(Collider* removed) {
     for (const detail::PairEvent& e : _space->TakeEvents()) {
         auto* a = static_cast<Collider*>(_space->ColliderUser(e.a));
         auto* b = static_cast<Collider*>(_space->ColliderUser(e.b));
-        // A collider that was just removed is no longer in the space: find it among ours.
-        if (!a || !b) {
-            for (Collider* c : _colliders) {
-                if (c->_spaceId == e.a) {
-                    a = c;
-                } else if (c->_spaceId == e.b) {
-                    b = c;
-                }
-            }
+        // A collider that was just removed is no longer in the space.
+        if (removed && !a && e.a == removed->_spaceId) {
+            a = removed;
+        }
+        if (removed && !b && e.b == removed->_spaceId) {
+            b = removed;
         }
         if (!a || !b) {
             continue;
         }
-        _queue.push_back(QueuedEvent{e.enter, e.a, e.b, a, b, a->_body, b->_body});
+        _queue.push_back(QueuedEvent{e.enter, false, e.a, e.b, a, b, a->_body, b->_body});
+        Index(_queue.size() - 1);
     }
 }
 
+void PhysicsWorld::Index(size_t i) {
+    _queuedBy[_queue[i].colliderA.get()].push_back(i);
+    _queuedBy[_queue[i].colliderB.get()].push_back(i);
+}
+
+uint64_t PhysicsWorld::Order(const QueuedEvent& e) const {
+    if (e.enter) {
+        return UINT64_MAX; // after every exit; among themselves in the space's order
+    }
+    auto it = _delivered.find(PairKey(e.a, e.b));
+    return it == _delivered.end() ? 0 : it->second;
+}
+
 void PhysicsWorld::Dispatch() {
-    // Callbacks may disable colliders or deactivate objects; the exits that causes wait in the
-    // queue until the current event has reached both sides.
+    // Callbacks may disable colliders or deactivate objects; the exits that causes are appended
+    // and delivered once the current event has reached both sides.
     if (_dispatching) {
         return;
     }
     _dispatching = true;
-    while (!_queue.empty()) {
-        QueuedEvent e = _queue.front();
-        _queue.pop_front();
-        uint64_t key = PairKey(e.a, e.b);
-        if (e.enter) {
-            if (!_space->IsPairActive(e.a, e.b) || !_delivered.insert(key).second) {
-                continue;
-            }
-        } else if (_delivered.erase(key) == 0) {
-            continue; // its enter was never delivered
-        }
-        Deliver(e);
+    std::stable_sort(_queue.begin() + static_cast<std::ptrdiff_t>(_queueHead), _queue.end(),
+                     [&](const QueuedEvent& x, const QueuedEvent& y) { return Order(x) < Order(y); });
+    _queuedBy.clear();
+    for (size_t i = _queueHead; i < _queue.size(); ++i) {
+        Index(i);
     }
+    while (_queueHead < _queue.size()) {
+        QueuedEvent e = _queue[_queueHead++]; // the queue may grow
+        if (!e.done) {
+            Process(e);
+        }
+    }
+    _queue.clear();
+    _queuedBy.clear();
+    _queueHead = 0;
     _dispatching = false;
+}
+
+bool PhysicsWorld::Alive(const Collider* c) {
+    return c && c->IsAlive() && c->gameObject()->IsAlive();
+}
+
+void PhysicsWorld::Process(const QueuedEvent& e) {
+    uint64_t key = PairKey(e.a, e.b);
+    if (e.enter) {
+        // Nothing enters a collider whose destroy is pending, nor is entered by one.
+        if (!_space->IsPairActive(e.a, e.b) || !Alive(e.colliderA.get()) || !Alive(e.colliderB.get()) ||
+            !_delivered.emplace(key, ++_pairsBegun).second) {
+            return;
+        }
+    } else if (_delivered.erase(key) == 0) {
+        return; // its enter was never delivered
+    }
+    Deliver(e);
 }
 
 void PhysicsWorld::Deliver(const QueuedEvent& e) {
@@ -400,6 +524,9 @@ void PhysicsWorld::Deliver(const QueuedEvent& e) {
                 return false; // freed by a callback (a scene unload)
             }
             Component* c = components[i].get();
+            if (!c->IsAlive()) {
+                continue; // being destroyed
+            }
             if (e.enter) {
                 c->OnTriggerEnter(*other);
             } else {

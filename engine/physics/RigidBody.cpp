@@ -50,6 +50,9 @@ void RigidBody::SetAngularVelocity(const Vector3& velocity) {
 void RigidBody::AddForce(const Vector3& force, ForceMode mode) {
     if (_world) {
         _world->space().AddBodyForce(_spaceId, force, mode);
+    } else {
+        _pendingForces[static_cast<size_t>(mode)] += force;
+        _hasPendingForces = true;
     }
 }
 
@@ -88,6 +91,7 @@ void RigidBody::SetPosition(const Vector3& position) {
     if (_world) {
         _nodePosition = t->position();
         _nodeRotation = t->rotation();
+        _pushedChanges = t->changeCount();
         _world->space().SetBodyPose(_spaceId, detail::SpacePose{_nodePosition, _nodeRotation});
     }
 }
@@ -98,6 +102,7 @@ void RigidBody::SetRotation(const Quaternion& rotation) {
     if (_world) {
         _nodePosition = t->position();
         _nodeRotation = t->rotation();
+        _pushedChanges = t->changeCount();
         _world->space().SetBodyPose(_spaceId, detail::SpacePose{_nodePosition, _nodeRotation});
     }
 }
@@ -113,6 +118,7 @@ void RigidBody::MoveRotation(const Quaternion& rotation) {
 }
 
 void RigidBody::Fields(FieldVisitor& f) {
+    _recheck = true;
     f("mass", _mass);
     f("isKinematic", _isKinematic);
     f("useGravity", _useGravity);

@@ -5,10 +5,13 @@
 #include "engine/physics/ForceMode.h"
 #include "engine/physics/RigidBodyConstraints.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace meadow {
 
+class Collider;
 class PhysicsWorld;
 
 // Moves its object by the simulation. The colliders on its object and on its descendants (up to
@@ -27,7 +30,9 @@ public:
     void SetVelocity(const Vector3& velocity);
     Vector3 angularVelocity() const;
     void SetAngularVelocity(const Vector3& velocity);
-    // Accumulated and applied by the next simulation step, which runs after every FixedUpdate.
+    // Accumulated and applied by the next simulation step, which runs after every FixedUpdate;
+    // forces added before the body takes part in the simulation (in Awake, or while inactive)
+    // are kept for the first step it takes part in, as the velocity is.
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
 
     bool isKinematic() const { return _isKinematic; }
@@ -48,7 +53,8 @@ public:
     void MovePosition(const Vector3& position);
     void MoveRotation(const Quaternion& rotation);
 
-    // Editor-set: "mass", "isKinematic", "useGravity", "constraints" (flags as an integer).
+    // Editor-set: "mass", "isKinematic", "useGravity", "constraints" (flags as an integer); the
+    // world reads them again at the next step, since the visitor may have written them.
     void Fields(FieldVisitor& f) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -62,9 +68,13 @@ private:
     RigidBodyConstraints _constraints = RigidBodyConstraints::None;
     Vector3 _velocity{0.f}; // used while not simulated
     Vector3 _angularVelocity{0.f};
+    std::array<Vector3, 4> _pendingForces{Vector3(0.f), Vector3(0.f), Vector3(0.f), Vector3(0.f)}; // by ForceMode
+    bool _hasPendingForces = false;
 
     PhysicsWorld* _world = nullptr;
     uint32_t _spaceId = 0;
+    size_t _slot = 0;                 // index in the world's list
+    std::vector<Collider*> _attached; // the registered colliders that move with it
     int _pushedLayer = 0;
     bool _hasMovePosition = false;
     bool _hasMoveRotation = false;
@@ -73,6 +83,8 @@ private:
     // The pose last written to (or read from) the node, to notice moves by hand.
     Vector3 _nodePosition{0.f};
     Quaternion _nodeRotation{1.f, 0.f, 0.f, 0.f};
+    uint64_t _pushedChanges = 0; // the node's change count at that moment
+    bool _recheck = false;       // fields were handed out: push them at the next step
 };
 
 } // namespace meadow

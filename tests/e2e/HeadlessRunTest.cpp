@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace meadow {
@@ -50,6 +51,31 @@ TEST_F(HeadlessRunTest, BadFlagsPrintUsageAndExitTwo) {
     RunResult help = RunMeadow("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, BrokenPhysicsSettingsStopTheStartWithTheFieldNamed) {
+    struct Case {
+        const char* physics;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "settings.json: physics: missing"},
+        {R"(, "physics": {"layers": ["Default", "Player"], "ignore": [["Player", "Foo"]]})",
+         "settings.json: physics.ignore[0]: unknown layer \"Foo\""},
+        {R"(, "physics": {"layers": ["Default", "Default"]})", "settings.json: physics.layers[1]"},
+    };
+    for (const Case& c : cases) {
+        scratch.Reset();
+        {
+            std::ofstream out(dir / "settings.json");
+            out << R"({"scenes": ["scenes/Loading.json"])" << c.physics << "}";
+        }
+        RunResult r = test::RunMeadowProcess("--headless --seconds 1 --no-telemetry --data-dir " + dir.string() +
+                                                 " 2>&1 >/dev/null",
+                                             "MEADOW_ASSETS=" + dir.string());
+        EXPECT_EQ(r.exitCode, 1) << c.physics << ": " << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(HeadlessRunTest, NewGameWritesEveryRecordAndASecondRunContinues) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace meadow::detail {
 
@@ -65,6 +66,7 @@ struct ColliderRec;
 
 struct BodyRec {
     PhysicsSpace::Id id = 0;
+    size_t orderIndex = 0; // in Impl::bodyOrder
     float mass = 1.f;
     bool kinematic = false;
     bool useGravity = true;
@@ -74,8 +76,10 @@ struct BodyRec {
     btCompoundShape compound{true, 0};
     btEmptyShape empty;
     std::unique_ptr<btRigidBody> rb;
-    bool inWorld = false;
+    bool inWorld = false; // a kinematic body without a solid shape stays out of the dynamics world
     bool dirty = true;
+    bool moved = false;    // MoveBody since the last step: place its colliders after it
+    bool coasting = false; // a kinematic body out of the world that had a velocity at the last step
     Vector3 pendingImpulse{0.f};
     Vector3 pendingVelocityChange{0.f};
     Vector3 pendingForce{0.f};
@@ -90,6 +94,7 @@ struct ColliderRec {
     bool trigger = false;
     int layer = 0;
     void* user = nullptr;
+    std::vector<PhysicsSpace::Id> partners; // the colliders it overlaps now
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> query; // always, in the query world
     std::unique_ptr<btRigidBody> staticSolid; // static solid colliders, in the dynamics world
@@ -130,8 +135,9 @@ struct PhysicsSpace::Impl {
     Id nextId = 1;
     std::unordered_map<Id, std::unique_ptr<BodyRec>> bodies;
     std::unordered_map<Id, std::unique_ptr<ColliderRec>> colliders;
-    std::vector<BodyRec*> bodyOrder; // creation order, for a deterministic step
-    std::vector<uint64_t> pairs;     // sorted
+    std::vector<BodyRec*> bodyOrder;    // the same calls give the same order, for a deterministic step
+    std::vector<uint64_t> pairs;        // sorted; at the last step
+    std::unordered_set<uint64_t> ended; // pairs of `pairs` ended since by a removal
     std::vector<uint64_t> scratch;
     std::vector<PairEvent> events;
 
@@ -292,8 +298,11 @@ struct PhysicsSpace::Impl {
             b.rb->setGravity(btVector3(0, 0, 0));
         }
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
-        dynWorld.addRigidBody(b.rb.get());
-        b.inWorld = true;
+        // It could neither push nor be pushed: out of the world it costs the step nothing.
+        if (hasShape || !b.kinematic) {
+            dynWorld.addRigidBody(b.rb.get());
+            b.inWorld = true;
+        }
         b.dirty = false;
     }
 
@@ -307,17 +316,34 @@ struct PhysicsSpace::Impl {
                                          free(RigidBodyConstraints::FreezeRotationZ)));
     }
 
-    void EndPairsOf(Id id) {
-        auto it = std::remove_if(pairs.begin(), pairs.end(), [&](uint64_t key) {
-            Id a = static_cast<Id>(key >> 32);
-            Id b = static_cast<Id>(key & 0xFFFFFFFFu);
-            if (a == id || b == id) {
-                events.push_back(PairEvent{false, a, b});
-                return true;
+    void EndPairsOf(ColliderRec& c) {
+        std::sort(c.partners.begin(), c.partners.end());
+        for (Id other : c.partners) {
+            events.push_back(PairEvent{false, std::min(c.id, other), std::max(c.id, other)});
+            ended.insert(PairKey(c.id, other));
+            if (ColliderRec* o = Collider(other)) {
+                std::erase(o->partners, c.id);
             }
-            return false;
-        });
-        pairs.erase(it, pairs.end());
+        }
+        c.partners.clear();
+    }
+
+    void Unlink(uint64_t key) {
+        Id a = static_cast<Id>(key >> 32);
+        Id b = static_cast<Id>(key);
+        if (ColliderRec* ca = Collider(a)) {
+            std::erase(ca->partners, b);
+        }
+        if (ColliderRec* cb = Collider(b)) {
+            std::erase(cb->partners, a);
+        }
+    }
+
+    void Link(uint64_t key) {
+        Id a = static_cast<Id>(key >> 32);
+        Id b = static_cast<Id>(key);
+        Collider(a)->partners.push_back(b);
+        Collider(b)->partners.push_back(a);
     }
 
     void UpdatePairs() {
@@ -345,10 +371,14 @@ struct PhysicsSpace::Impl {
         size_t i = 0, j = 0;
         while (i < pairs.size() || j < scratch.size()) {
             if (j == scratch.size() || (i < pairs.size() && pairs[i] < scratch[j])) {
-                events.push_back(PairEvent{false, static_cast<Id>(pairs[i] >> 32), static_cast<Id>(pairs[i])});
+                if (!ended.count(pairs[i])) { // a removal has reported it already
+                    events.push_back(PairEvent{false, static_cast<Id>(pairs[i] >> 32), static_cast<Id>(pairs[i])});
+                    Unlink(pairs[i]);
+                }
                 ++i;
             } else if (i == pairs.size() || scratch[j] < pairs[i]) {
                 enters.push_back(PairEvent{true, static_cast<Id>(scratch[j] >> 32), static_cast<Id>(scratch[j])});
+                Link(scratch[j]);
                 ++j;
             } else {
                 ++i;
@@ -357,6 +387,7 @@ struct PhysicsSpace::Impl {
         }
         events.insert(events.end(), enters.begin(), enters.end());
         pairs.swap(scratch);
+        ended.clear();
     }
 };
 
@@ -407,6 +438,7 @@ PhysicsSpace::Id PhysicsSpace::AddBody(const SpacePose& pose, float mass, bool k
     rec->rb->setUserIndex(TAG_BODY);
     rec->rb->setGravity(ToBt(_impl->gravity));
     Id id = rec->id;
+    rec->orderIndex = _impl->bodyOrder.size();
     _impl->bodyOrder.push_back(rec.get());
     _impl->bodies.emplace(id, std::move(rec));
     return id;
@@ -428,7 +460,9 @@ void PhysicsSpace::RemoveBody(Id id) {
         _impl->dynWorld.removeRigidBody(b->rb.get());
     }
     auto& order = _impl->bodyOrder;
-    order.erase(std::remove(order.begin(), order.end(), b), order.end());
+    order[b->orderIndex] = order.back();
+    order[b->orderIndex]->orderIndex = b->orderIndex;
+    order.pop_back();
     _impl->bodies.erase(id);
 }
 
@@ -461,6 +495,7 @@ void PhysicsSpace::MoveBody(Id id, const SpacePose& pose) {
     }
     // Bullet derives the kinematic velocity from the interpolation transform to this one.
     b->rb->setWorldTransform(ToBt(pose));
+    b->moved = true;
 }
 
 SpacePose PhysicsSpace::BodyPose(Id id) const {
@@ -580,7 +615,7 @@ void PhysicsSpace::RemoveCollider(Id id) {
     if (!c) {
         return;
     }
-    _impl->EndPairsOf(id);
+    _impl->EndPairsOf(*c);
     _impl->Detach(*c);
     _impl->queryWorld.removeCollisionObject(c->query.get());
     if (c->staticSolid) {
@@ -697,6 +732,11 @@ void PhysicsSpace::Step(float dt) {
         if (b->dirty) {
             s.Rebuild(*b);
         }
+        if (b->kinematic && !b->inWorld && (b->moved || b->coasting)) {
+            // What the dynamics world does for its kinematic bodies: the velocity of this step's move.
+            b->rb->saveKinematicState(dt);
+            b->coasting = b->moved;
+        }
         if (!b->kinematic) {
             float invMass = 1.f / std::max(b->mass, 1e-4f);
             Vector3 dv = b->pendingImpulse * invMass + b->pendingVelocityChange +
@@ -732,15 +772,16 @@ void PhysicsSpace::Step(float dt) {
         f.body->rb->setInterpolationWorldTransform(t);
     }
 
+    // Only what moved is placed again: resting kinematic bodies and static colliders cost nothing.
     for (BodyRec* b : s.bodyOrder) {
-        if (!b->colliders.empty()) {
-            const btTransform& t = b->rb->getWorldTransform();
-            for (ColliderRec* c : b->colliders) {
-                c->query->setWorldTransform(t * ToBt(c->pose));
-            }
+        if (!b->colliders.empty() && (!b->kinematic || b->moved)) {
+            s.PlaceBodyColliders(*b);
         }
+        b->moved = false;
     }
-    s.queryWorld.performDiscreteCollisionDetection();
+    s.queryWorld.computeOverlappingPairs();
+    s.queryDispatcher.dispatchAllCollisionPairs(s.queryWorld.getPairCache(), s.queryWorld.getDispatchInfo(),
+                                                &s.queryDispatcher);
     s.UpdatePairs();
 }
 
@@ -755,11 +796,12 @@ bool PhysicsSpace::HasPendingEvents() const {
 }
 
 bool PhysicsSpace::IsPairActive(Id a, Id b) const {
-    return std::binary_search(_impl->pairs.begin(), _impl->pairs.end(), PairKey(a, b));
+    uint64_t key = PairKey(a, b);
+    return std::binary_search(_impl->pairs.begin(), _impl->pairs.end(), key) && !_impl->ended.count(key);
 }
 
 size_t PhysicsSpace::pairCount() const {
-    return _impl->pairs.size();
+    return _impl->pairs.size() - _impl->ended.size();
 }
 
 namespace {

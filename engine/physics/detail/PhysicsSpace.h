@@ -40,10 +40,12 @@ struct PairEvent {
     uint32_t b = 0;
 };
 
-// Solid colliders of bodies and static solid colliders are simulated in a dynamics world. Every
-// collider also has an object of its own in a query world, placed after each simulation step,
-// which finds trigger overlaps (through the broadphase and the narrowphase's manifolds) and
-// answers ray casts with per-collider layers.
+// Solid colliders of bodies and static solid colliders are simulated in a dynamics world (a
+// kinematic body without a solid collider, which can neither push nor be pushed, stays out of it).
+// Every collider also has an object of its own in a query world, placed when it moves (the
+// colliders of dynamic and moved bodies after each simulation step), which finds trigger overlaps
+// (through the broadphase and the narrowphase's manifolds) and answers ray casts with
+// per-collider layers. Adding and removing take constant time: each collider knows its partners.
 class PhysicsSpace {
 public:
     using Id = uint32_t;

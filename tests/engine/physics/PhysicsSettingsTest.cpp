@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace meadow::test {
 namespace {
 
@@ -40,30 +43,67 @@ TEST(PhysicsSettingsParse, MissingSectionGivesDefaults) {
     EXPECT_TRUE(s.LayersCollide(0, 31));
 }
 
+std::string ManyLayers(int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) {
+        list += (i ? ", \"L" : "\"L") + std::to_string(i) + "\"";
+    }
+    return R"({"physics": {"layers": [)" + list + "]}}";
+}
+
 TEST(PhysicsSettingsParse, MalformedSectionsFailWithThePlace) {
     struct Case {
-        const char* json;
+        std::string json;
+        bool required;
         const char* fragment;
     };
     const Case cases[] = {
-        {"not json", "not a JSON object"},
-        {R"({"physics": []})", "physics: expected an object"},
-        {R"({"physics": {"layers": []}})", "physics.layers"},
-        {R"({"physics": {"layers": ["A", 3]}})", "physics.layers[1]"},
-        {R"({"physics": {"layers": ["A", "A"]}})", "named twice"},
-        {R"({"physics": {"layers": ["A"], "ignore": [["A", "B"]]}})", "physics.ignore[0]: unknown layer \"B\""},
-        {R"({"physics": {"layers": ["A"], "ignore": [["A"]]}})", "physics.ignore[0]"},
-        {R"({"physics": {"layers": ["A"], "collide": "A"}})", "physics.collide"},
-        {R"({"physics": {"gravity": [0, 1]}})", "physics.gravity"},
+        {"not json", false, "not a JSON object"},
+        {R"({"scenes": []})", true, "physics: missing"},
+        {R"({"physics": {"gravity": [0, -9.81, 0]}})", true, "physics.layers: missing"},
+        {R"({"physics": []})", false, "physics: expected an object"},
+        {R"({"physics": {"layers": []}})", false, "physics.layers"},
+        {R"({"physics": {"layers": "Default"}})", false, "physics.layers: expected a list"},
+        {ManyLayers(33), false, "physics.layers: expected a list of 1 to 32 names"},
+        {R"({"physics": {"layers": ["A", 3]}})", false, "physics.layers[1]"},
+        {R"({"physics": {"layers": ["A", "A"]}})", false, "physics.layers[1]: \"A\" named twice"},
+        {R"({"physics": {"layers": ["A"], "ignore": [["A", "B"]]}})", false, "physics.ignore[0]: unknown layer \"B\""},
+        {R"({"physics": {"layers": ["A"], "collide": [["A", "A"], ["Foo", "A"]]}})", false,
+         "physics.collide[1]: unknown layer \"Foo\""},
+        {R"({"physics": {"layers": ["A"], "ignore": [["A"]]}})", false, "physics.ignore[0]"},
+        {R"({"physics": {"layers": ["A"], "ignore": [["A", 1]]}})", false,
+         "physics.ignore[0]: expected [layer, layer]"},
+        {R"({"physics": {"layers": ["A"], "collide": "A"}})", false, "physics.collide"},
+        {R"({"physics": {"layers": ["A"], "colide": []}})", false, "physics.colide: unknown field"},
+        {R"({"physics": {"gravity": [0, 1]}})", false, "physics.gravity"},
+        {R"({"physics": {"gravity": [0, "down", 0]}})", false, "physics.gravity: expected [x, y, z]"},
     };
     for (const Case& c : cases) {
         PhysicsSettings s;
         s.layers = {"Kept"};
         std::string error;
-        EXPECT_FALSE(s.Parse(c.json, error)) << c.json;
+        EXPECT_FALSE(s.Parse(c.json, error, c.required)) << c.json;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << c.json << " -> " << error;
         EXPECT_EQ(s.layers, std::vector<std::string>{"Kept"}) << "a failed parse changes nothing";
     }
+    PhysicsSettings s;
+    std::string error;
+    EXPECT_TRUE(s.Parse(ManyLayers(32), error, true)) << error;
+}
+
+TEST(PhysicsSettingsParse, AFileErrorNamesTheFile) {
+    const std::string path = ::testing::TempDir() + "/settings.json";
+    {
+        std::ofstream out(path);
+        out << R"({"physics": {"layers": ["Default"], "ignore": [["Default", "Foo"]]}})";
+    }
+    PhysicsSettings s;
+    std::string error;
+    EXPECT_FALSE(s.LoadFile(path, error));
+    EXPECT_EQ(error, path + ": physics.ignore[0]: unknown layer \"Foo\"");
+    EXPECT_FALSE(s.LoadFile(path + ".missing", error));
+    EXPECT_EQ(error, path + ".missing: cannot be read");
+    std::filesystem::remove(path);
 }
 
 TEST(PhysicsSettingsParse, ProjectSettingsFileLoads) {
@@ -122,8 +162,8 @@ TEST_F(Reflection, TearingDownTheRuntimeWithEverythingRegisteredIsClean) {
     Frames(2);
     ASSERT_EQ(log.size(), 2u);
     log.clear();
-    runtime.reset(); // the scene unloads first: exits are delivered while both sides still exist
-    EXPECT_EQ(CountLogged("Zone<exit:Player") + CountLogged("Player<exit:Zone"), 2);
+    runtime.reset(); // the scene unloads first: both sides are being destroyed, so neither is called
+    EXPECT_TRUE(log.empty());
     runtime = std::make_unique<Runtime>();
 }
 

@@ -42,6 +42,77 @@ TEST_F(BodyMotion, ForcesAddedOutsideThePhysicsStepWaitForIt) {
     EXPECT_NEAR(rb->velocity().z, 4.f, 1e-5f);
 }
 
+// Pushes its body as soon as it can: in Awake, or in an OnEnable that runs before the body's.
+class EarlyKick : public Component {
+public:
+    bool inAwake = false;
+    bool inOnEnable = false;
+    void Awake() override {
+        if (inAwake) {
+            Kick();
+        }
+    }
+    void OnEnable() override {
+        if (inOnEnable) {
+            Kick();
+        }
+    }
+    void Kick() {
+        auto* rb = GetComponent<RigidBody>();
+        rb->SetVelocity({1.f, 0.f, 0.f});
+        rb->AddForce({0.f, 0.f, 2.f}, ForceMode::VelocityChange);
+        rb->AddForce({0.f, 0.f, 4.f}, ForceMode::Impulse);       // mass 2: +2
+        rb->AddForce({0.f, 0.f, 100.f}, ForceMode::Force);       // over the step: +1
+        rb->AddForce({0.f, 0.f, 50.f}, ForceMode::Acceleration); // over the step: +1
+    }
+};
+
+TEST_F(BodyMotion, ForcesAddedBeforeTheBodyIsSimulatedAreKeptLikeTheVelocity) {
+    struct Case {
+        const char* name;
+        void (*build)(Scene* scene, GameObject* go);
+    };
+    const Case cases[] = {
+        {"in Awake, while the object is built",
+         [](Scene* scene, GameObject* go) {
+             scene->BeginConstruction();
+             go->AddComponent<EarlyKick>()->inAwake = true;
+             go->AddComponent<RigidBody>();
+             scene->EndConstruction();
+         }},
+        {"in an OnEnable listed before the body",
+         [](Scene*, GameObject* go) {
+             go->SetActive(false);
+             go->AddComponent<EarlyKick>()->inOnEnable = true;
+             go->AddComponent<RigidBody>();
+             go->SetActive(true);
+         }},
+        {"while the object is inactive",
+         [](Scene*, GameObject* go) {
+             go->SetActive(false);
+             go->AddComponent<RigidBody>();
+             go->AddComponent<EarlyKick>()->Kick();
+             go->SetActive(true);
+         }},
+    };
+    float x = 0.f;
+    for (const Case& c : cases) {
+        x += 10.f;
+        GameObject* go = Create(c.name);
+        go->transform()->SetPosition({x, 5.f, 0.f});
+        c.build(scene(), go);
+        auto* rb = go->GetComponent<RigidBody>();
+        rb->SetMass(2.f);
+        rb->SetUseGravity(false);
+        EXPECT_EQ(rb->velocity(), Vector3(1.f, 0.f, 0.f)) << c.name << ": forces wait for the step";
+        Frames(1);
+        EXPECT_NEAR(rb->velocity().x, 1.f, 1e-5f) << c.name;
+        EXPECT_NEAR(rb->velocity().z, 6.f, 1e-4f) << c.name;
+        Frames(1);
+        EXPECT_NEAR(rb->velocity().z, 6.f, 1e-4f) << c.name << ": applied once";
+    }
+}
+
 TEST_F(BodyMotion, DynamicBodyWritesItsPoseAndMovingTheNodeTeleportsIt) {
     RigidBody* rb = Character("Crate", {0.f, 5.f, 0.f});
     Frames(5);
@@ -74,6 +145,22 @@ TEST_F(BodyMotion, KinematicBodyFollowsItsNodeAndPushesDynamicOnes) {
     Frames(1);
     EXPECT_NEAR(pusher->transform()->position().z, 1.f, 1e-5f);
     EXPECT_NEAR(pusher->velocity().z, 50.f, 1e-2f);
+}
+
+TEST_F(BodyMotion, AKinematicBodyWithOnlyTriggersHasTheVelocityOfItsMoves) {
+    RigidBody* rb = Character("Pickup", {0.f, 1.f, 0.f}, true, true);
+    Frames(1);
+    rb->MovePosition({0.f, 1.f, 1.f});
+    Frames(1);
+    EXPECT_NEAR(rb->velocity().z, 50.f, 1e-2f);
+    EXPECT_NEAR(rb->transform()->position().z, 1.f, 1e-5f);
+    Frames(1);
+    EXPECT_EQ(rb->velocity(), Vector3(0.f)) << "resting again";
+    // It still meets volumes where it went.
+    Volume("Zone", {0.f, 1.f, 4.f});
+    rb->MovePosition({0.f, 1.f, 4.f});
+    Frames(1);
+    EXPECT_TRUE(Logged("Zone<enter:Pickup"));
 }
 
 TEST_F(BodyMotion, ConstraintsFreezePerAxis) {
@@ -232,19 +319,21 @@ TEST_F(SceneTriggers, SwitchingToScriptedModeInsideAVolumeKeepsThePair) {
 struct EndCase {
     const char* name;
     void (*end)(GameObject* player, GameObject* zone);
-    bool playerHearsExit;
+    std::vector<std::string> heard;
 };
 
-TEST_F(SceneTriggers, DisablingDeactivatingOrDestroyingEndsPairsWithExitsOnBothSides) {
+TEST_F(SceneTriggers, DisablingDeactivatingOrDestroyingEndsPairsWithExitsAtTheTriggerPhase) {
+    const std::vector<std::string> both = {"Player<exit:Zone", "Zone<exit:Player"};
     const EndCase cases[] = {
         {"disable player collider",
-         [](GameObject* p, GameObject*) { p->GetComponent<CapsuleCollider>()->SetEnabled(false); }, true},
-        {"deactivate player", [](GameObject* p, GameObject*) { p->SetActive(false); }, true},
+         [](GameObject* p, GameObject*) { p->GetComponent<CapsuleCollider>()->SetEnabled(false); }, both},
+        {"deactivate player", [](GameObject* p, GameObject*) { p->SetActive(false); }, both},
         {"disable zone collider", [](GameObject*, GameObject* z) { z->GetComponent<BoxCollider>()->SetEnabled(false); },
-         true},
-        {"deactivate zone", [](GameObject*, GameObject* z) { z->SetActive(false); }, true},
-        {"destroy player", [](GameObject* p, GameObject*) { Destroy(p); }, true},
-        {"destroy zone", [](GameObject*, GameObject* z) { Destroy(z); }, true},
+         both},
+        {"deactivate zone", [](GameObject*, GameObject* z) { z->SetActive(false); }, both},
+        // The destroyed side is not called; its partner is, so it holds nothing dead.
+        {"destroy player", [](GameObject* p, GameObject*) { Destroy(p); }, {"Zone<exit:Player"}},
+        {"destroy zone", [](GameObject*, GameObject* z) { Destroy(z); }, {"Player<exit:Zone"}},
     };
     float x = 0.f;
     for (const EndCase& c : cases) {
@@ -255,11 +344,9 @@ TEST_F(SceneTriggers, DisablingDeactivatingOrDestroyingEndsPairsWithExitsOnBothS
         ASSERT_EQ(log.size(), 2u) << c.name;
         log.clear();
         c.end(player.get(), zone.get());
-        if (std::string(c.name).rfind("destroy", 0) == 0) {
-            EXPECT_TRUE(log.empty()) << c.name << ": destroys wait for the end of the frame";
-            Frames(1);
-        }
-        EXPECT_EQ(log, std::vector<std::string>({"Player<exit:Zone", "Zone<exit:Player"})) << c.name;
+        EXPECT_TRUE(log.empty()) << c.name << ": nothing is called inside the caller's code";
+        Frames(1);
+        EXPECT_EQ(log, c.heard) << c.name;
         EXPECT_EQ(world()->triggerPairCount(), 0u) << c.name;
         log.clear();
         Frames(2);
@@ -275,18 +362,21 @@ TEST_F(SceneTriggers, ReenablingInsideAVolumeReportsAnEnter) {
     RigidBody* rb = Character("Player", {0.f, 0.f, 0.f}, true);
     BoxCollider* zone = Volume("Zone", {0.f, 1.f, 0.f});
     Frames(1);
-    zone->SetEnabled(false);
     log.clear();
+    zone->SetEnabled(false);
     zone->SetEnabled(true);
     EXPECT_TRUE(log.empty());
     Frames(1);
-    EXPECT_EQ(log, std::vector<std::string>({"Player<enter:Zone", "Zone<enter:Player"}));
+    // The exits of the old pair go out first, then the new pair's enters.
+    EXPECT_EQ(log, std::vector<std::string>(
+                       {"Player<exit:Zone", "Zone<exit:Player", "Player<enter:Zone", "Zone<enter:Player"}));
     rb->gameObject()->SetActive(false);
     rb->gameObject()->SetActive(true);
     log.clear();
     Frames(1);
     // Which side hears first follows creation order; the player's collider is newer now.
-    EXPECT_EQ(log, std::vector<std::string>({"Zone<enter:Player", "Player<enter:Zone"}));
+    EXPECT_EQ(log, std::vector<std::string>(
+                       {"Player<exit:Zone", "Zone<exit:Player", "Zone<enter:Player", "Player<enter:Zone"}));
 }
 
 // A volume that switches itself off when someone comes in (a town hall's entrance).
@@ -414,6 +504,25 @@ TEST_F(SceneRays, MasksTriggersAndObjectsBuiltThisFrame) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({3.f, 10.f, 0.f}, Vec3::down, 12.f, LayerMask::ALL, hit));
     EXPECT_EQ(hit.collider, floor) << "moved away";
+}
+
+TEST_F(SceneRays, StaticCollidersFollowTheirParentsLayerAndFieldsBetweenSteps) {
+    GameObject* shelf = Create("Shelf");
+    BoxCollider* box = Box("Box", {0.f, 1.f, 0.f}, Vector3(1.f), false, shelf);
+    Frames(1);
+    auto hitAt = [&](float x, uint32_t mask) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 10.f, 0.f}, Vec3::down, 20.f, mask, hit) && hit.collider == box;
+    };
+    ASSERT_TRUE(hitAt(0.f, LayerMask::ALL));
+    shelf->transform()->SetPosition({5.f, 0.f, 0.f}); // only the parent moves
+    Frames(1);
+    EXPECT_FALSE(hitAt(0.f, LayerMask::ALL));
+    EXPECT_TRUE(hitAt(5.f, LayerMask::ALL));
+    box->gameObject()->SetLayer(3);
+    Frames(1);
+    EXPECT_TRUE(hitAt(5.f, LayerMask::GetMask("Item")));
+    EXPECT_FALSE(hitAt(5.f, LayerMask::GetMask("Default")));
 }
 
 // --- Shapes ---
