@@ -34,11 +34,10 @@ bool GameSession::Start(std::string& error) {
     if (!LoadSettings(settings, error)) {
         return false;
     }
+    Random::InitState(_options.seed);
+    _runtime = std::make_unique<Runtime>();
     AssetSystem::Install();
     SceneManager::SetBuildList(settings.scenes);
-    Random::InitState(_options.seed);
-
-    _runtime = std::make_unique<Runtime>();
     // The loading scene brings the objects that live for the whole run (the telemetry facade);
     // the game scene follows at once.
     if (!SceneManager::LoadScene(0, &error)) {

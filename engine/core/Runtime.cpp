@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneLoads.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -17,16 +18,44 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
         CollectSubtree(child->gameObject(), out);
     }
 }
+
+// The requested objects that no other requested object holds in its subtree now.
+std::vector<GameObject*> TopsOf(const std::vector<GameObject*>& requested) {
+    std::unordered_set<GameObject*> set(requested.begin(), requested.end());
+    std::vector<GameObject*> tops;
+    for (GameObject* go : requested) {
+        bool underAnother = false;
+        for (Transform* p = go->transform()->parent(); p; p = p->parent()) {
+            if (set.count(p->gameObject())) {
+                underAnother = true;
+                break;
+            }
+        }
+        if (!underAnother && std::find(tops.begin(), tops.end(), go) == tops.end()) {
+            tops.push_back(go);
+        }
+    }
+    return tops;
+}
 } // namespace
 
 Runtime::Runtime()
     : _persistent(std::make_unique<Scene>("DontDestroyOnLoad")), _active(std::make_unique<Scene>("Untitled")),
-      _routines(std::make_unique<RoutineScheduler>()) {
+      _routines(std::make_unique<RoutineScheduler>()), _sceneLoads(std::make_unique<SceneLoads>()) {
     _previous = g_current;
+    if (_previous) {
+        _previous->_next = this;
+    }
     g_current = this;
 }
 
 Runtime::~Runtime() {
+    // Destroying the runtime makes it current for its own teardown.
+    Runtime* current = g_current;
+    g_current = this;
+    _shuttingDown = true;
+    _nextActive.reset();
+    _sceneLoads.reset();
     Unload(_active);
     Unload(_persistent);
     _routines.reset();
@@ -35,7 +64,13 @@ Runtime::~Runtime() {
         _systems.pop_back();
     }
     _systemIndex.clear();
-    g_current = _previous;
+    g_current = current == this ? _previous : current;
+    if (_next) {
+        _next->_previous = _previous;
+    }
+    if (_previous) {
+        _previous->_next = _next;
+    }
 }
 
 Runtime* Runtime::Current() {
@@ -52,13 +87,49 @@ std::vector<Scene*> Runtime::loadedScenes() const {
 }
 
 Scene* Runtime::NewActiveScene(const std::string& name, int buildIndex) {
-    SetActiveScene(std::make_unique<Scene>(name, buildIndex));
-    return _active.get();
+    auto scene = std::make_unique<Scene>(name, buildIndex);
+    Scene* raw = scene.get();
+    SetActiveScene(std::move(scene));
+    return raw;
 }
 
-void Runtime::SetActiveScene(std::unique_ptr<Scene> scene) {
+void Runtime::SetActiveScene(std::unique_ptr<Scene> scene, std::function<void()> onActive) {
+    if (_shuttingDown || !scene) {
+        return;
+    }
+    if (_inFrame || _flushing > 0 || _changing > 0) {
+        _nextActive = std::move(scene);
+        _onNextActive = std::move(onActive);
+        return;
+    }
+    _nextActive.reset();
+    _onNextActive = nullptr;
+    Activate(std::move(scene), std::move(onActive));
+}
+
+void Runtime::Activate(std::unique_ptr<Scene> scene, std::function<void()> onActive) {
+    // Unloading and waking run callbacks; a change they ask for waits for the next frame's end.
+    ++_changing;
     Unload(_active);
     _active = std::move(scene);
+    if (_active->constructing()) {
+        _active->EndConstruction();
+    }
+    if (onActive) {
+        onActive();
+    }
+    --_changing;
+}
+
+void Runtime::ApplySceneChange() {
+    if (!_nextActive) {
+        return;
+    }
+    // A change asked by the callbacks of this one waits for the next frame's end.
+    std::unique_ptr<Scene> scene = std::move(_nextActive);
+    std::function<void()> onActive = std::move(_onNextActive);
+    _onNextActive = nullptr;
+    Activate(std::move(scene), std::move(onActive));
 }
 
 void Runtime::Unload(std::unique_ptr<Scene>& scene) {
@@ -68,11 +139,12 @@ void Runtime::Unload(std::unique_ptr<Scene>& scene) {
     for (GameObject* root : std::vector<GameObject*>(scene->rootObjects())) {
         RequestDestroy(root);
     }
-    FlushDestroys();
+    CarryOutDestroys();
     scene.reset();
 }
 
 void Runtime::Frame(float realDeltaTime) {
+    _inFrame = true;
     TimeState& t = _time;
     float unscaled = std::clamp(realDeltaTime, 0.f, t.maximumDeltaTime);
     t.unscaledDeltaTime = unscaled;
@@ -93,7 +165,7 @@ void Runtime::Frame(float realDeltaTime) {
         _fixedAccumulator -= step;
         t.inFixedStep = true;
         t.fixedTime += step;
-        RunPhase(_fixedUpdaters, Component::HOOK_FIXED_UPDATE, &Component::FixedUpdate);
+        RunPhase<&Component::FixedUpdate>(_fixedUpdaters);
         for (size_t i = 0; i < _systems.size(); ++i) {
             _systems[i]->Simulate(t.fixedDeltaTime);
         }
@@ -101,39 +173,29 @@ void Runtime::Frame(float realDeltaTime) {
     }
 
     RunPendingStarts();
-    RunPhase(_updaters, Component::HOOK_UPDATE, &Component::Update);
+    RunPhase<&Component::Update>(_updaters);
     _routines->Pass(t.frameCount, t.time, t.unscaledTime);
     for (size_t i = 0; i < _systems.size(); ++i) {
         _systems[i]->AfterRoutines(t.deltaTime);
     }
-    RunPhase(_lateUpdaters, Component::HOOK_LATE_UPDATE, &Component::LateUpdate);
-    FlushDestroys();
+    RunPhase<&Component::LateUpdate>(_lateUpdaters);
+    CarryOutDestroys();
+    ApplySceneChange();
+    _inFrame = false;
     for (size_t i = 0; i < _systems.size(); ++i) {
         _systems[i]->EndOfFrame();
     }
 }
 
-void Runtime::RunPhase(std::vector<Component*>& list, uint8_t hook, void (Component::*fn)()) {
-    // Components added during the pass wait for the next frame.
+template <void (Component::*Hook)()> void Runtime::RunPhase(std::vector<Component*>& list) {
+    // Components added during the pass wait for the next frame; a list only holds components whose
+    // class overrides the hook, and freed ones leave it in FlushDestroys.
     const size_t n = list.size();
-    size_t holes = 0;
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c) {
-            ++holes;
-            continue;
+        if (c->isActiveAndEnabled()) {
+            (c->*Hook)();
         }
-        if (!c->isActiveAndEnabled()) {
-            continue;
-        }
-        (c->*fn)();
-        if (!(c->_hooks & hook)) {
-            list[i] = nullptr;
-            ++holes;
-        }
-    }
-    if (holes > 0 && holes * 4 >= list.size()) {
-        std::erase(list, nullptr);
     }
 }
 
@@ -197,68 +259,83 @@ void Runtime::SetFocus(bool hasFocus) {
 }
 
 void Runtime::RequestDestroy(GameObject* go) {
-    if (!go || go->_destroyRequested) {
+    if (!go || go->_destroyAsked || go->_freeing) {
         return;
     }
-    std::vector<GameObject*> subtree;
-    CollectSubtree(go, subtree);
-    for (GameObject* o : subtree) {
-        o->_destroyRequested = true;
-        for (auto& c : o->_components) {
-            c->_destroyRequested = true;
-        }
-    }
+    go->_destroyAsked = true;
+    go->RefreshDestroyState();
     _destroyObjects.push_back(go);
 }
 
 void Runtime::RequestDestroy(Component* component) {
-    if (!component || component->_destroyRequested) {
+    if (!component || component->_removeAsked || component->_freeing) {
         return;
     }
+    component->_removeAsked = true;
     component->_destroyRequested = true;
     _destroyComponents.push_back(component);
 }
 
 void Runtime::FlushDestroys() {
+    // Inside a frame the destroys wait for its end: a callback cannot free what a phase is visiting.
+    if (!_inFrame) {
+        CarryOutDestroys();
+    }
+}
+
+void Runtime::CarryOutDestroys() {
+    if (_flushing > 0) {
+        return; // asked from a callback of the destroys under way: their loop takes them
+    }
+    ++_flushing;
     while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
-        std::vector<GameObject*> objects;
-        objects.swap(_destroyObjects);
+        std::vector<GameObject*> asked;
+        asked.swap(_destroyObjects);
         std::vector<Component*> components;
         components.swap(_destroyComponents);
 
-        // Objects whose ancestor is also going are freed with that ancestor.
-        std::unordered_set<GameObject*> requested(objects.begin(), objects.end());
+        // OnDisable first. Its callbacks may move objects into or out of the dying subtrees (a
+        // parent handing a child on), so what dies is read from the tree once they have run.
         std::vector<GameObject*> tops;
-        for (GameObject* go : objects) {
-            bool underAnother = false;
-            for (Transform* p = go->transform()->parent(); p; p = p->parent()) {
-                if (requested.count(p->gameObject())) {
-                    underAnother = true;
-                    break;
+        for (int pass = 0; pass < 4; ++pass) {
+            tops = TopsOf(asked);
+            bool walked = false;
+            for (GameObject* go : tops) {
+                if (go->activeInHierarchy()) {
+                    walked = true;
+                    go->SetActiveInHierarchy(false);
                 }
             }
-            if (!underAnother) {
-                tops.push_back(go);
+            if (!walked) {
+                break;
             }
         }
-
+        tops = TopsOf(asked);
         std::vector<GameObject*> dying;
         for (GameObject* go : tops) {
             CollectSubtree(go, dying);
         }
-        std::unordered_set<GameObject*> dyingSet(dying.begin(), dying.end());
-        // Components of dying objects need no separate removal.
-        std::erase_if(components, [&](Component* c) { return dyingSet.count(c->gameObject()) > 0; });
-
-        for (GameObject* go : tops) {
-            if (go->activeInHierarchy()) {
-                go->SetActiveInHierarchy(false);
+        // From here on nothing of it moves, so the set stays what it is.
+        for (GameObject* go : dying) {
+            go->_freeing = true;
+            go->_destroyRequested = true;
+            for (auto& c : go->_components) {
+                c->_freeing = true;
+                c->_destroyRequested = true;
             }
         }
+        std::erase_if(components, [](Component* c) { return c->gameObject()->_freeing; });
+        for (Component* c : components) {
+            c->_freeing = true;
+        }
+
         for (GameObject* go : dying) {
-            for (auto& c : go->_components) {
+            // Index loop: OnDestroy may add components, which are freed with the object.
+            for (size_t i = 0; i < go->_components.size(); ++i) {
+                Component* c = go->_components[i].get();
+                c->_freeing = true;
                 c->_destroyRequested = true;
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (auto* b = dynamic_cast<Behaviour*>(c)) {
                     b->StopAllRoutines();
                 }
                 if (c->_awoken) {
@@ -279,7 +356,11 @@ void Runtime::FlushDestroys() {
             }
         }
 
-        auto isDying = [](Component* c) { return c && c->_destroyRequested; };
+        // Requests made by the callbacks above for what is freed now are spent.
+        std::erase_if(_destroyObjects, [](GameObject* go) { return go->_freeing; });
+        std::erase_if(_destroyComponents, [](Component* c) { return c->_freeing || c->gameObject()->_freeing; });
+
+        auto isFreed = [](Component* c) { return c->_freeing; };
         // A component freed before its scene finished construction must not be woken later.
         auto forgetUnawoken = [&](Component* c) {
             if (!c->_awoken && c->gameObject()->scene()) {
@@ -294,10 +375,10 @@ void Runtime::FlushDestroys() {
         for (Component* c : components) {
             forgetUnawoken(c);
         }
-        std::erase_if(_fixedUpdaters, isDying);
-        std::erase_if(_updaters, isDying);
-        std::erase_if(_lateUpdaters, isDying);
-        std::erase_if(_pendingStart, isDying);
+        std::erase_if(_fixedUpdaters, isFreed);
+        std::erase_if(_updaters, isFreed);
+        std::erase_if(_lateUpdaters, isFreed);
+        std::erase_if(_pendingStart, isFreed);
 
         for (Component* c : components) {
             auto& list = c->gameObject()->_components;
@@ -322,6 +403,7 @@ void Runtime::FlushDestroys() {
             go->scene()->Release(go).reset();
         }
     }
+    --_flushing;
 }
 
 void Destroy(GameObject* go) {
@@ -349,12 +431,8 @@ void Runtime::MoveToPersistent(GameObject* go) {
     if (from == to) {
         return;
     }
-    std::vector<GameObject*> subtree;
-    CollectSubtree(root, subtree);
     from->RemoveRoot(root);
-    for (GameObject* o : subtree) {
-        to->Adopt(from->Release(o));
-    }
+    to->TakeSubtree(root);
     to->AddRoot(root);
 }
 
