@@ -55,9 +55,9 @@ Runtime::~Runtime() {
     g_current = this;
     _shuttingDown = true;
     _nextActive.reset();
-    _sceneLoads.reset();
     Unload(_active);
     Unload(_persistent);
+    _sceneLoads.reset();
     _routines.reset();
     // Systems go last: components talk to them while they are torn down.
     while (!_systems.empty()) {
@@ -213,9 +213,7 @@ void Runtime::RunPendingStarts() {
     std::vector<Component*> waiting;
     for (size_t i = 0; i < batch.size(); ++i) {
         Component* c = batch[i];
-        if (!c || c->_destroyRequested) {
-            continue;
-        }
+        // One whose destroy is pending waits too: moved out of a dying subtree, it lives on.
         if (!c->isActiveAndEnabled()) {
             waiting.push_back(c);
             continue;
