@@ -1,6 +1,6 @@
 // Cost of a scene-wide search in a scene of 2,000 objects (three levels, two components each):
 // a type no component is (a singleton asked for before it exists), a type found last in scene
-// order, and a type found first.
+// order, one found first, and a type that 1,900 components are.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -41,6 +41,7 @@ template <class T> void BM_Find(benchmark::State& state) {
 BENCHMARK(BM_Find<Missing>)->Name("BM_FindMissing");
 BENCHMARK(BM_Find<Last>)->Name("BM_FindLast");
 BENCHMARK(BM_Find<First>)->Name("BM_FindFirst");
+BENCHMARK(BM_Find<Filler>)->Name("BM_FindCommon");
 
 } // namespace
 } // namespace meadow

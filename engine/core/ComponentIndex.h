@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <typeindex>
@@ -26,6 +27,38 @@ public:
     // Whether some listed component is a T; derived classes and interfaces match. Costs a look at
     // the few component types known to match T, and, once per new component type, one cast.
     template <class T> bool AnyOf() const {
+        for (const Entry* e : MatchingEntries<T>()) {
+            if (!e->live.empty()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Puts the listed components that are T into out (in no particular order) and returns their
+    // number, or returns SIZE_MAX as soon as there are more than max.
+    template <class T> size_t CollectOf(Component** out, size_t max) const {
+        size_t n = 0;
+        for (const Entry* e : MatchingEntries<T>()) {
+            if (n + e->live.size() > max) {
+                return SIZE_MAX;
+            }
+            for (Component* c : e->live) {
+                out[n++] = c;
+            }
+        }
+        return n;
+    }
+
+    size_t size() const { return _count; }
+
+private:
+    struct Entry {
+        std::vector<Component*> live;
+    };
+
+    // The entries whose type is a T, from a cache per T that is rebuilt when a type is new.
+    template <class T> const std::vector<const Entry*>& MatchingEntries() const {
         struct Matches {
             uint64_t generation = 0;
             std::vector<const Entry*> matching;
@@ -51,20 +84,8 @@ public:
             m.unknown[i] = m.unknown.back();
             m.unknown.pop_back();
         }
-        for (const Entry* e : m.matching) {
-            if (!e->live.empty()) {
-                return true;
-            }
-        }
-        return false;
+        return m.matching;
     }
-
-    size_t size() const { return _count; }
-
-private:
-    struct Entry {
-        std::vector<Component*> live;
-    };
 
     // A component finds its entry by number: its dynamic type cannot be read once it is being freed.
     std::unordered_map<std::type_index, uint32_t> _byType;

@@ -199,6 +199,44 @@ template <void (Component::*Hook)()> void Runtime::RunPhase(std::vector<Componen
     }
 }
 
+Component* Runtime::FirstInSceneOrder(Component* const* candidates, size_t count, bool includeInactive) const {
+    // A place in the walk: the scene, then the sibling index of each node from the root down.
+    auto placeOf = [&](GameObject* go, std::vector<int>& path) {
+        path.clear();
+        for (Transform* t = go->transform(); t; t = t->parent()) {
+            path.push_back(t->GetSiblingIndex());
+        }
+        path.push_back(go->scene() == _active.get() ? 0 : 1);
+        std::reverse(path.begin(), path.end());
+    };
+    auto indexIn = [](GameObject* go, Component* c) {
+        const auto& list = go->components();
+        return std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }) - list.begin();
+    };
+    Component* best = nullptr;
+    std::vector<int> bestPath, path;
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = candidates[i];
+        GameObject* go = c->gameObject();
+        if (!go || (go->scene() != _active.get() && go->scene() != _persistent.get()) ||
+            (!includeInactive && !go->activeInHierarchy())) {
+            continue;
+        }
+        if (best && go == best->gameObject()) {
+            if (indexIn(go, c) < indexIn(go, best)) {
+                best = c;
+            }
+            continue;
+        }
+        placeOf(go, path);
+        if (!best || path < bestPath) {
+            best = c;
+            bestPath.swap(path);
+        }
+    }
+    return best;
+}
+
 void Runtime::QueueStart(Component* c) {
     c->_startQueued = true;
     _pendingStart.push_back(c);

@@ -105,6 +105,10 @@ public:
     // Moves the root of the object, with its subtree, into the persistent scene.
     void MoveToPersistent(GameObject* go);
 
+    // The candidate a depth-first walk of the loaded scenes meets first (active scene, then the
+    // persistent one), skipping those on inactive objects unless includeInactive; null if none.
+    Component* FirstInSceneOrder(Component* const* candidates, size_t count, bool includeInactive) const;
+
     // Internal: component lifecycle bookkeeping.
     void QueueStart(Component* c);
     void RunPendingStarts();
@@ -146,11 +150,17 @@ private:
 
 // Scene-wide searches over the active and the persistent scene, depth first in scene order.
 // Derived classes and interfaces match.
-// A type that no component of the runtime is answers at once, without a walk.
+// A type that few components are (a singleton's) is answered from the runtime's component index
+// without a walk; one that no component is answers at once.
 template <class T> T* FindObjectOfType(bool includeInactive = false) {
     Runtime* rt = Runtime::Current();
-    if (!rt || !rt->components().AnyOf<T>()) {
+    if (!rt) {
         return nullptr;
+    }
+    constexpr size_t FEW = 8;
+    Component* candidates[FEW];
+    if (size_t n = rt->components().CollectOf<T>(candidates, FEW); n != SIZE_MAX) {
+        return dynamic_cast<T*>(rt->FirstInSceneOrder(candidates, n, includeInactive));
     }
     for (Scene* scene : rt->loadedScenes()) {
         for (GameObject* root : scene->rootObjects()) {
