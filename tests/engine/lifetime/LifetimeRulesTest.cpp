@@ -309,6 +309,42 @@ TEST_F(LifetimeRules, SearchesFindDerivedTypesAndInterfacesAsTypesComeAndGo) {
     EXPECT_EQ(FindObjectOfType<Searched>(true), plain);
 }
 
+TEST_F(LifetimeRules, AnIndexedSearchAgreesWithTheWalkOfTheScenes) {
+    // Up to a few candidates are ordered from the index; the walk of FindObjectsOfType is the truth.
+    GameObject* a = Create("a");
+    GameObject* a1 = Create("a1", a);
+    GameObject* a2 = Create("a2", a);
+    GameObject* b = Create("b");
+    GameObject* keep = Create("keep");
+    DontDestroyOnLoad(keep);
+    a2->AddComponent<SearchedMore>();
+    a1->AddComponent<Searched>();
+    b->AddComponent<Searched>();
+    keep->AddComponent<SearchedMore>();
+    GameObject* twice = Create("twice", b);
+    twice->AddComponent<NoHooks>();
+    twice->AddComponent<SearchedMore>();
+    twice->AddComponent<Searched>();
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"as built", [] {}},
+        {"first child goes last", [&] { a1->transform()->SetAsLastSibling(); }},
+        {"a goes inactive", [&] { a->SetActive(false); }},
+        {"b moves under the persistent object", [&] { b->transform()->SetParent(keep->transform()); }},
+        {"a2 moves under twice", [&] { a2->transform()->SetParent(twice->transform()); }},
+        {"a comes back", [&] { a->SetActive(true); }},
+        {"keep goes inactive", [&] { keep->SetActive(false); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        for (bool includeInactive : {false, true}) {
+            auto all = FindObjectsOfType<ISearched>(includeInactive);
+            EXPECT_EQ(FindObjectOfType<ISearched>(includeInactive), all.empty() ? nullptr : all.front())
+                << name << (includeInactive ? ", including inactive" : "");
+        }
+    }
+}
+
 // --- Runtimes ---
 
 TEST_F(LifetimeRules, DestroyingAnOlderRuntimeKeepsTheCurrentOne) {
