@@ -54,7 +54,7 @@ Runtime::~Runtime() {
     Runtime* current = g_current;
     g_current = this;
     _shuttingDown = true;
-    _nextActive.reset();
+    DropSceneChange();
     Unload(_active);
     Unload(_persistent);
     _sceneLoads.reset();
@@ -93,21 +93,32 @@ Scene* Runtime::NewActiveScene(const std::string& name, int buildIndex) {
     return raw;
 }
 
-void Runtime::SetActiveScene(std::unique_ptr<Scene> scene, std::function<void()> onActive) {
+void Runtime::SetActiveScene(std::unique_ptr<Scene> scene, std::function<void(bool)> onDone) {
     if (_shuttingDown || !scene) {
+        if (onDone) {
+            onDone(false);
+        }
         return;
     }
+    DropSceneChange();
     if (_inFrame || _flushing > 0 || _changing > 0) {
         _nextActive = std::move(scene);
-        _onNextActive = std::move(onActive);
+        _onNextDone = std::move(onDone);
         return;
     }
-    _nextActive.reset();
-    _onNextActive = nullptr;
-    Activate(std::move(scene), std::move(onActive));
+    Activate(std::move(scene), std::move(onDone));
 }
 
-void Runtime::Activate(std::unique_ptr<Scene> scene, std::function<void()> onActive) {
+void Runtime::DropSceneChange() {
+    std::function<void(bool)> onDone = std::move(_onNextDone);
+    _onNextDone = nullptr;
+    _nextActive.reset();
+    if (onDone) {
+        onDone(false);
+    }
+}
+
+void Runtime::Activate(std::unique_ptr<Scene> scene, std::function<void(bool)> onDone) {
     // Unloading and waking run callbacks; a change they ask for waits for the next frame's end.
     ++_changing;
     Unload(_active);
@@ -115,8 +126,8 @@ void Runtime::Activate(std::unique_ptr<Scene> scene, std::function<void()> onAct
     if (_active->constructing()) {
         _active->EndConstruction();
     }
-    if (onActive) {
-        onActive();
+    if (onDone) {
+        onDone(true);
     }
     --_changing;
 }
@@ -127,9 +138,9 @@ void Runtime::ApplySceneChange() {
     }
     // A change asked by the callbacks of this one waits for the next frame's end.
     std::unique_ptr<Scene> scene = std::move(_nextActive);
-    std::function<void()> onActive = std::move(_onNextActive);
-    _onNextActive = nullptr;
-    Activate(std::move(scene), std::move(onActive));
+    std::function<void(bool)> onDone = std::move(_onNextDone);
+    _onNextDone = nullptr;
+    Activate(std::move(scene), std::move(onDone));
 }
 
 void Runtime::Unload(std::unique_ptr<Scene>& scene) {
@@ -392,6 +403,12 @@ void Runtime::CarryOutDestroys() {
             }
         }
 
+        // Components added by the callbacks above to what is freed go with it.
+        for (GameObject* go : dying) {
+            for (auto& c : go->_components) {
+                c->_freeing = true;
+            }
+        }
         // Requests made by the callbacks above for what is freed now are spent.
         std::erase_if(_destroyObjects, [](GameObject* go) { return go->_freeing; });
         std::erase_if(_destroyComponents, [](Component* c) { return c->_freeing || c->gameObject()->_freeing; });

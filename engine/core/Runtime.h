@@ -54,10 +54,10 @@ public:
     Scene* NewActiveScene(const std::string& name, int buildIndex = -1);
     // Replaces the active scene with an already built one, unloading the previous one: at once
     // when no frame is running and no destroy is being carried out, else at the end of the frame,
-    // after its deferred destroys. A later request replaces an earlier one still waiting, whose
-    // scene is freed unwoken. A scene handed over while under construction is woken when it
-    // becomes active; then onActive runs.
-    void SetActiveScene(std::unique_ptr<Scene> scene, std::function<void()> onActive = {});
+    // after its deferred destroys. A scene handed over while under construction is woken when it
+    // becomes active; then onDone(true) runs. A later request replaces an earlier one still
+    // waiting, whose scene is freed unwoken, and whose onDone(false) runs.
+    void SetActiveScene(std::unique_ptr<Scene> scene, std::function<void(bool activated)> onDone = {});
     // A scene change waits for the end of the frame.
     bool sceneChangePending() const { return _nextActive != nullptr; }
     bool inFrame() const { return _inFrame; }
@@ -116,7 +116,8 @@ public:
 private:
     template <void (Component::*Hook)()> void RunPhase(std::vector<Component*>& list);
     void Unload(std::unique_ptr<Scene>& scene);
-    void Activate(std::unique_ptr<Scene> scene, std::function<void()> onActive);
+    void Activate(std::unique_ptr<Scene> scene, std::function<void(bool)> onDone);
+    void DropSceneChange();
     void ApplySceneChange();
     void CarryOutDestroys();
 
@@ -130,7 +131,7 @@ private:
     std::unique_ptr<RoutineScheduler> _routines;
     std::unique_ptr<SceneLoads> _sceneLoads;
     std::unique_ptr<Scene> _nextActive;
-    std::function<void()> _onNextActive;
+    std::function<void(bool)> _onNextDone;
     bool _inFrame = false;
     bool _shuttingDown = false;
     int _flushing = 0;

@@ -116,8 +116,11 @@ void SceneManager::Tick() {
         }
         if (op->_loaded && op->allowSceneActivation) {
             std::weak_ptr<AsyncOperation> weak = op;
-            Runtime::Current()->SetActiveScene(std::move(op->_loaded), [weak] {
+            Runtime::Current()->SetActiveScene(std::move(op->_loaded), [weak](bool activated) {
                 if (auto done = weak.lock()) {
+                    if (!activated) {
+                        done->_error = "replaced by a later scene change";
+                    }
                     done->_progress = 1.f;
                     done->_done = true;
                 }

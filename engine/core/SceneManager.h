@@ -54,7 +54,8 @@ public:
     // to load; the active scene and the pending destroys are then left as they were.
     static bool LoadScene(int index, std::string* error = nullptr);
     // Builds on a later frame (after routines); the new scene replaces the active one at the end
-    // of the first frame in which allowSceneActivation is true, and the operation is done then.
+    // of the first frame in which allowSceneActivation is true, and the operation is done then
+    // (with an error if another scene change asked in that frame came after it).
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
     // Drives pending asynchronous loads; called once per frame by the runtime's scene system.
     static void Tick();

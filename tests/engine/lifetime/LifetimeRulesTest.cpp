@@ -126,6 +126,32 @@ TEST_F(LifetimeRules, AnAsyncLoadActivatesAtTheEndOfTheFrameThatAllowsIt) {
     EXPECT_EQ(loader->sceneWhenDone, "One");
 }
 
+class LoadsLate : public Behaviour {
+public:
+    int index = 0;
+    void LateUpdate() override {
+        if (index >= 0) {
+            EXPECT_TRUE(SceneManager::LoadScene(index));
+            index = -1;
+        }
+    }
+};
+
+TEST_F(LifetimeRules, TheLastSceneChangeOfAFrameWins) {
+    runtime->NewActiveScene("Start");
+    SceneManager::SetBuildList({"scenes/One.json", "scenes/Two.json"});
+    GameObject* keeper = Create("keeper");
+    DontDestroyOnLoad(keeper);
+    auto op = SceneManager::LoadSceneAsync(0); // built and handed over after this frame's routines
+    keeper->AddComponent<LoadsLate>()->index = 1;
+    Frames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Two");
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(op->error(), "replaced by a later scene change");
+    Frames(1);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Two");
+}
+
 TEST_F(LifetimeRules, SceneLoadStateBelongsToItsRuntime) {
     auto op = SceneManager::LoadSceneAsync(0);
     EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 2);
