@@ -11,6 +11,7 @@
 #include "support/SceneFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +72,7 @@ Site g_site = Site::Update;
 Change g_change = Change::DeactivateSelf;
 bool g_armed = false;
 int g_fired = 0;
+std::function<void()> g_afterChange; // runs inside the callback, right after the change
 Event<> g_event;
 int g_heard = 0;
 // Callbacks per object name, to check that each freed object heard OnDestroy once and that every
@@ -125,6 +127,9 @@ public:
         if (g_armed && g_site == site && g_fired == 0) {
             ++g_fired;
             MakeChange();
+            if (g_afterChange) {
+                g_afterChange();
+            }
         }
     }
     void Awake() override {
@@ -369,6 +374,7 @@ protected:
     }
 
     void TearDown() override {
+        g_afterChange = nullptr;
         g_event.Clear();
         g_world = World{};
         SceneFixture::TearDown();
@@ -436,7 +442,7 @@ public:
 
 using TriggerExitTiming = LifetimeTable;
 
-TEST_P(TriggerExitTiming, AnExitCausedByTheChangeWaitsForTheNextTriggerPhase) {
+TEST_P(TriggerExitTiming, AnExitCausedByTheChangeWaitsForTheTriggerPhase) {
     const Row row = GetParam();
     GTEST_SKIP() << "waits for trigger exits caused by disable, deactivate and destroy moving to the trigger phase";
     GameObject* volume = runtime->activeScene()->rootObjects().back();
@@ -445,15 +451,21 @@ TEST_P(TriggerExitTiming, AnExitCausedByTheChangeWaitsForTheNextTriggerPhase) {
     g_world.H->transform()->SetPosition(VOLUME_AT);
     Frames(3);
     ASSERT_EQ(ear->heard, std::vector<std::string>{"enter:H"});
+    std::vector<std::string> heardAtChange;
+    const bool sceneGoes = row.change == Change::LoadScene;
+    g_afterChange = [&] { heardAtChange = ear->heard; };
     g_armed = true;
     Frames(1);
     ASSERT_EQ(g_fired, 1);
-    if (row.change == Change::LoadScene) {
-        EXPECT_FALSE(g_world.H);
-        return; // the volume went with the scene: nobody is left to hear
+    EXPECT_EQ(heardAtChange, std::vector<std::string>{"enter:H"}) << "no callback inside the caller's code";
+    if (sceneGoes) {
+        EXPECT_FALSE(g_world.H); // the volume went with the scene
+        return;
     }
-    EXPECT_EQ(ear->heard, std::vector<std::string>{"enter:H"}) << "no exit inside the frame of the change";
-    Frames(1);
+    // A change made in Update: the exit comes at the end of the frame (a destroy's, while it is
+    // carried out), once.
+    EXPECT_EQ(ear->heard, (std::vector<std::string>{"enter:H", "exit:H"}));
+    Frames(2);
     EXPECT_EQ(ear->heard, (std::vector<std::string>{"enter:H", "exit:H"}));
 }
 
