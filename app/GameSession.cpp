@@ -41,11 +41,10 @@ bool GameSession::Start(std::string& error) {
         return false;
     }
     PhysicsSettings::SetCurrent(physics);
+    Random::InitState(_options.seed);
+    _runtime = std::make_unique<Runtime>();
     AssetSystem::Install();
     SceneManager::SetBuildList(settings.scenes);
-    Random::InitState(_options.seed);
-
-    _runtime = std::make_unique<Runtime>();
     // The loading scene brings the objects that live for the whole run (the telemetry facade);
     // the game scene follows at once.
     if (!SceneManager::LoadScene(0, &error)) {

@@ -100,8 +100,8 @@ int Run(int width, int height, int frames) {
         std::fprintf(stderr, "bench_game_window_frame: no window (run under xvfb-run)\n");
         return 1;
     }
-    AssetSystem::Install();
     auto runtime = std::make_unique<Runtime>();
+    AssetSystem::Install();
     std::string error;
     if (!SceneManager::LoadScene(0, &error) || !SceneManager::LoadScene(1, &error)) {
         std::fprintf(stderr, "bench_game_window_frame: %s\n", error.c_str());

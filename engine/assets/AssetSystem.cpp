@@ -15,6 +15,7 @@ void AssetSystem::Install(const std::string& root) {
         Assets::SetRoot(root);
         Assets::Clear();
     }
+    SceneManager::SetDefaultLoader(&SceneFile::Load);
     SceneManager::SetLoader(&SceneFile::Load);
     const std::string path = Assets::Path("settings.json");
     if (!std::filesystem::exists(path)) {

@@ -10,7 +10,7 @@ class AssetSystem {
 public:
     // Uses root as the assets folder ("" keeps Assets::Root()'s default), forgets what was loaded
     // from another root, installs the scene loader and, when settings.json names "scenes", makes
-    // them the build list.
+    // them the build list of the current runtime (create the runtime first).
     static void Install(const std::string& root = "");
 };
 

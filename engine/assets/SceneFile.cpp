@@ -16,7 +16,7 @@ namespace {
 
 // Every program that links the asset system loads scene files.
 const bool g_loaderInstalled = [] {
-    SceneManager::SetLoader(&SceneFile::Load);
+    SceneManager::SetDefaultLoader(&SceneFile::Load);
     return true;
 }();
 

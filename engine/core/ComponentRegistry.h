@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/core/Component.h"
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -31,6 +34,9 @@ template <class T> struct ComponentRegistration {
     explicit ComponentRegistration(const char* name, bool isComponent) {
         ComponentRegistry::Register(
             name, std::type_index(typeid(T)), [] { return std::unique_ptr<Object>(new T()); }, isComponent);
+        if constexpr (std::is_base_of_v<Component, T>) {
+            Component::DeclareFrameHooks<T>();
+        }
     }
 };
 
@@ -39,7 +45,8 @@ template <class T> struct ComponentRegistration {
 #define MEADOW_REGISTRATION_CAT2(a, b) a##b
 #define MEADOW_REGISTRATION_CAT(a, b) MEADOW_REGISTRATION_CAT2(a, b)
 
-// Registers a component type under its class name. Put it in the type's .cpp file.
+// Registers a component type under its class name, with the frame hooks it overrides. Put it in
+// the type's .cpp file.
 #define MEADOW_COMPONENT(Type)                                                                                         \
     static ::meadow::ComponentRegistration<Type> MEADOW_REGISTRATION_CAT(g_registration_, __LINE__)(#Type, true)
 

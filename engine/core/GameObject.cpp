@@ -17,6 +17,11 @@ GameObject::~GameObject() = default;
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_gameObject = this;
+    c->_hooks = Component::DeclaredFrameHooks(typeid(*c));
+    c->_destroyRequested = _destroyRequested;
+    if (Runtime* rt = Runtime::Current()) {
+        rt->components().Add(c);
+    }
     _components.push_back(std::move(component));
     if (_scene && _scene->constructing()) {
         _scene->_pendingAwake.push_back(c);
@@ -40,6 +45,9 @@ void GameObject::RemoveComponent(Component* component) {
 
 void GameObject::SetActive(bool active) {
     _activeSelf = active;
+    if (_freeing) {
+        return; // its components are past OnDisable and OnDestroy
+    }
     bool parentActive = !_transform.parent() || _transform.parent()->gameObject()->activeInHierarchy();
     bool effective = active && parentActive;
     if (effective != _activeInHierarchy) {
@@ -49,11 +57,12 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::SetActiveInHierarchy(bool active) {
     _activeInHierarchy = active;
-    // Index loops: a callback may add components or children.
+    // Index loops: a callback may add components or children. Each step re-reads the state, which
+    // a callback may have changed again (a nested walk then did the rest for its state).
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         c->RefreshEnabledState();
-        if (!active) {
+        if (!_activeInHierarchy) {
             if (auto* b = dynamic_cast<Behaviour*>(c)) {
                 b->StopAllRoutines();
             }
@@ -61,9 +70,31 @@ void GameObject::SetActiveInHierarchy(bool active) {
     }
     for (size_t i = 0; i < _transform.children().size(); ++i) {
         GameObject* child = _transform.children()[i]->gameObject();
-        bool effective = active && child->_activeSelf;
+        bool effective = _activeInHierarchy && child->_activeSelf;
         if (effective != child->_activeInHierarchy) {
             child->SetActiveInHierarchy(effective);
+        }
+    }
+}
+
+void GameObject::RefreshDestroyState() {
+    Transform* parent = _transform.parent();
+    bool dying = _destroyAsked || (parent && parent->gameObject()->_destroyRequested);
+    if (dying != _destroyRequested) {
+        MarkDying(dying);
+    }
+}
+
+void GameObject::MarkDying(bool dying) {
+    _destroyRequested = dying;
+    for (auto& c : _components) {
+        c->_destroyRequested = dying || c->_removeAsked;
+    }
+    for (Transform* child : _transform.children()) {
+        GameObject* go = child->gameObject();
+        bool childDying = dying || go->_destroyAsked;
+        if (childDying != go->_destroyRequested) {
+            go->MarkDying(childDying);
         }
     }
 }
@@ -75,6 +106,10 @@ void GameObject::OnParentChanged(GameObject* oldParent) {
     } else if (oldParent && !parent) {
         _scene->AddRoot(this);
     }
+    if (parent && parent->gameObject()->_scene != _scene) {
+        parent->gameObject()->_scene->TakeSubtree(this);
+    }
+    RefreshDestroyState();
     bool effective = _activeSelf && (!parent || parent->gameObject()->activeInHierarchy());
     if (effective != _activeInHierarchy) {
         SetActiveInHierarchy(effective);

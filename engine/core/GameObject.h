@@ -26,6 +26,8 @@ public:
 
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const { return _activeInHierarchy; }
+    // Delivers OnEnable/OnDisable down the subtree; a callback that changes the state again
+    // (deactivating its own object from OnEnable) wins, and the walk follows the latest state.
     void SetActive(bool active);
 
     int layer() const { return _layer; }
@@ -35,8 +37,12 @@ public:
 
     template <class T, class... A> T* AddComponent(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
+        static const bool declared = (Component::DeclareFrameHooks<T>(), true);
+        (void)declared;
         return static_cast<T*>(AddComponent(std::unique_ptr<Component>(new T(std::forward<A>(args)...))));
     }
+    // The component's frame hooks are those declared for its dynamic type (every hook for a type
+    // neither registered nor added through the template above).
     Component* AddComponent(std::unique_ptr<Component> component);
     // Removes at the end of the frame (OnDisable, OnDestroy, then freed).
     void RemoveComponent(Component* component);
@@ -102,10 +108,14 @@ public:
         return nullptr;
     }
 
-    // Called by Transform when the parent changed: refreshes the active state and the root list.
+    // Called by Transform when the parent changed: refreshes the root list, the owning scene (an
+    // object and its subtree belong to the scene of their parent), the destroy state (a pending
+    // destroy reaches what its subtree holds) and the active state.
     void OnParentChanged(GameObject* oldParent);
     int rootIndex() const;
     bool destroyRequested() const { return _destroyRequested; }
+    // Its OnDestroy is under way: it can no longer move, nor take children.
+    bool beingFreed() const { return _freeing; }
 
 private:
     friend class Scene;
@@ -113,6 +123,9 @@ private:
 
     void SetActiveInHierarchy(bool active);
     void AwakeAndEnable(Component* c);
+    // Re-derives the destroy state of this subtree after a move or a request.
+    void RefreshDestroyState();
+    void MarkDying(bool dying);
 
     Transform _transform;
     Scene* _scene;
@@ -121,6 +134,8 @@ private:
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
+    bool _destroyAsked = false; // Destroy was asked for this object itself
+    bool _freeing = false;
     size_t _ownedIndex = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneLoads.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -17,18 +18,46 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
         CollectSubtree(child->gameObject(), out);
     }
 }
+
+// The requested objects that no other requested object holds in its subtree now.
+std::vector<GameObject*> TopsOf(const std::vector<GameObject*>& requested) {
+    std::unordered_set<GameObject*> set(requested.begin(), requested.end());
+    std::vector<GameObject*> tops;
+    for (GameObject* go : requested) {
+        bool underAnother = false;
+        for (Transform* p = go->transform()->parent(); p; p = p->parent()) {
+            if (set.count(p->gameObject())) {
+                underAnother = true;
+                break;
+            }
+        }
+        if (!underAnother && std::find(tops.begin(), tops.end(), go) == tops.end()) {
+            tops.push_back(go);
+        }
+    }
+    return tops;
+}
 } // namespace
 
 Runtime::Runtime()
     : _persistent(std::make_unique<Scene>("DontDestroyOnLoad")), _active(std::make_unique<Scene>("Untitled")),
-      _routines(std::make_unique<RoutineScheduler>()) {
+      _routines(std::make_unique<RoutineScheduler>()), _sceneLoads(std::make_unique<SceneLoads>()) {
     _previous = g_current;
+    if (_previous) {
+        _previous->_next = this;
+    }
     g_current = this;
 }
 
 Runtime::~Runtime() {
+    // Destroying the runtime makes it current for its own teardown.
+    Runtime* current = g_current;
+    g_current = this;
+    _shuttingDown = true;
+    DropSceneChange();
     Unload(_active);
     Unload(_persistent);
+    _sceneLoads.reset();
     _routines.reset();
     // Systems go last: components talk to them while they are torn down. Each leaves the index
     // before it is destroyed, so what its end frees finds only the systems still there.
@@ -39,7 +68,13 @@ Runtime::~Runtime() {
         last.reset();
     }
     _systemIndex.clear();
-    g_current = _previous;
+    g_current = current == this ? _previous : current;
+    if (_next) {
+        _next->_previous = _previous;
+    }
+    if (_previous) {
+        _previous->_next = _next;
+    }
 }
 
 Runtime* Runtime::Current() {
@@ -56,13 +91,60 @@ std::vector<Scene*> Runtime::loadedScenes() const {
 }
 
 Scene* Runtime::NewActiveScene(const std::string& name, int buildIndex) {
-    SetActiveScene(std::make_unique<Scene>(name, buildIndex));
-    return _active.get();
+    auto scene = std::make_unique<Scene>(name, buildIndex);
+    Scene* raw = scene.get();
+    SetActiveScene(std::move(scene));
+    return raw;
 }
 
-void Runtime::SetActiveScene(std::unique_ptr<Scene> scene) {
+void Runtime::SetActiveScene(std::unique_ptr<Scene> scene, std::function<void(bool)> onDone) {
+    if (_shuttingDown || !scene) {
+        if (onDone) {
+            onDone(false);
+        }
+        return;
+    }
+    DropSceneChange();
+    if (_inFrame || _flushing > 0 || _changing > 0) {
+        _nextActive = std::move(scene);
+        _onNextDone = std::move(onDone);
+        return;
+    }
+    Activate(std::move(scene), std::move(onDone));
+}
+
+void Runtime::DropSceneChange() {
+    std::function<void(bool)> onDone = std::move(_onNextDone);
+    _onNextDone = nullptr;
+    _nextActive.reset();
+    if (onDone) {
+        onDone(false);
+    }
+}
+
+void Runtime::Activate(std::unique_ptr<Scene> scene, std::function<void(bool)> onDone) {
+    // Unloading and waking run callbacks; a change they ask for waits for the next frame's end.
+    ++_changing;
     Unload(_active);
     _active = std::move(scene);
+    if (_active->constructing()) {
+        _active->EndConstruction();
+    }
+    if (onDone) {
+        onDone(true);
+    }
+    --_changing;
+}
+
+void Runtime::ApplySceneChange() {
+    if (!_nextActive) {
+        return;
+    }
+    // A change asked by the callbacks of this one waits for the next frame's end.
+    std::unique_ptr<Scene> scene = std::move(_nextActive);
+    std::function<void(bool)> onDone = std::move(_onNextDone);
+    _onNextDone = nullptr;
+    Activate(std::move(scene), std::move(onDone));
 }
 
 void Runtime::Unload(std::unique_ptr<Scene>& scene) {
@@ -72,11 +154,12 @@ void Runtime::Unload(std::unique_ptr<Scene>& scene) {
     for (GameObject* root : std::vector<GameObject*>(scene->rootObjects())) {
         RequestDestroy(root);
     }
-    FlushDestroys();
+    CarryOutDestroys();
     scene.reset();
 }
 
 void Runtime::Frame(float realDeltaTime) {
+    _inFrame = true;
     TimeState& t = _time;
     float unscaled = std::clamp(realDeltaTime, 0.f, t.maximumDeltaTime);
     t.unscaledDeltaTime = unscaled;
@@ -97,7 +180,7 @@ void Runtime::Frame(float realDeltaTime) {
         _fixedAccumulator -= step;
         t.inFixedStep = true;
         t.fixedTime += step;
-        RunPhase(_fixedUpdaters, Component::HOOK_FIXED_UPDATE, &Component::FixedUpdate);
+        RunPhase<&Component::FixedUpdate>(_fixedUpdaters);
         for (size_t i = 0; i < _systems.size(); ++i) {
             _systems[i]->Simulate(t.fixedDeltaTime);
         }
@@ -105,40 +188,68 @@ void Runtime::Frame(float realDeltaTime) {
     }
 
     RunPendingStarts();
-    RunPhase(_updaters, Component::HOOK_UPDATE, &Component::Update);
+    RunPhase<&Component::Update>(_updaters);
     _routines->Pass(t.frameCount, t.time, t.unscaledTime);
     for (size_t i = 0; i < _systems.size(); ++i) {
         _systems[i]->AfterRoutines(t.deltaTime);
     }
-    RunPhase(_lateUpdaters, Component::HOOK_LATE_UPDATE, &Component::LateUpdate);
-    FlushDestroys();
+    RunPhase<&Component::LateUpdate>(_lateUpdaters);
+    CarryOutDestroys();
+    ApplySceneChange();
+    _inFrame = false;
     for (size_t i = 0; i < _systems.size(); ++i) {
         _systems[i]->EndOfFrame();
     }
 }
 
-void Runtime::RunPhase(std::vector<Component*>& list, uint8_t hook, void (Component::*fn)()) {
-    // Components added during the pass wait for the next frame.
+template <void (Component::*Hook)()> void Runtime::RunPhase(std::vector<Component*>& list) {
+    // Components added during the pass wait for the next frame; a list only holds components whose
+    // class overrides the hook, and freed ones leave it in FlushDestroys.
     const size_t n = list.size();
-    size_t holes = 0;
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c) {
-            ++holes;
-            continue;
-        }
-        if (!c->isActiveAndEnabled()) {
-            continue;
-        }
-        (c->*fn)();
-        if (!(c->_hooks & hook)) {
-            list[i] = nullptr;
-            ++holes;
+        if (c->isActiveAndEnabled()) {
+            (c->*Hook)();
         }
     }
-    if (holes > 0 && holes * 4 >= list.size()) {
-        std::erase(list, nullptr);
+}
+
+Component* Runtime::FirstInSceneOrder(Component* const* candidates, size_t count, bool includeInactive) const {
+    // A place in the walk: the scene, then the sibling index of each node from the root down.
+    auto placeOf = [&](GameObject* go, std::vector<int>& path) {
+        path.clear();
+        for (Transform* t = go->transform(); t; t = t->parent()) {
+            path.push_back(t->GetSiblingIndex());
+        }
+        path.push_back(go->scene() == _active.get() ? 0 : 1);
+        std::reverse(path.begin(), path.end());
+    };
+    auto indexIn = [](GameObject* go, Component* c) {
+        const auto& list = go->components();
+        return std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }) - list.begin();
+    };
+    Component* best = nullptr;
+    std::vector<int> bestPath, path;
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = candidates[i];
+        GameObject* go = c->gameObject();
+        if (!go || (go->scene() != _active.get() && go->scene() != _persistent.get()) ||
+            (!includeInactive && !go->activeInHierarchy())) {
+            continue;
+        }
+        if (best && go == best->gameObject()) {
+            if (indexIn(go, c) < indexIn(go, best)) {
+                best = c;
+            }
+            continue;
+        }
+        placeOf(go, path);
+        if (!best || path < bestPath) {
+            best = c;
+            bestPath.swap(path);
+        }
     }
+    return best;
 }
 
 void Runtime::QueueStart(Component* c) {
@@ -155,9 +266,7 @@ void Runtime::RunPendingStarts() {
     std::vector<Component*> waiting;
     for (size_t i = 0; i < batch.size(); ++i) {
         Component* c = batch[i];
-        if (!c || c->_destroyRequested) {
-            continue;
-        }
+        // One whose destroy is pending waits too: moved out of a dying subtree, it lives on.
         if (!c->isActiveAndEnabled()) {
             waiting.push_back(c);
             continue;
@@ -201,68 +310,83 @@ void Runtime::SetFocus(bool hasFocus) {
 }
 
 void Runtime::RequestDestroy(GameObject* go) {
-    if (!go || go->_destroyRequested) {
+    if (!go || go->_destroyAsked || go->_freeing) {
         return;
     }
-    std::vector<GameObject*> subtree;
-    CollectSubtree(go, subtree);
-    for (GameObject* o : subtree) {
-        o->_destroyRequested = true;
-        for (auto& c : o->_components) {
-            c->_destroyRequested = true;
-        }
-    }
+    go->_destroyAsked = true;
+    go->RefreshDestroyState();
     _destroyObjects.push_back(go);
 }
 
 void Runtime::RequestDestroy(Component* component) {
-    if (!component || component->_destroyRequested) {
+    if (!component || component->_removeAsked || component->_freeing) {
         return;
     }
+    component->_removeAsked = true;
     component->_destroyRequested = true;
     _destroyComponents.push_back(component);
 }
 
 void Runtime::FlushDestroys() {
+    // Inside a frame the destroys wait for its end: a callback cannot free what a phase is visiting.
+    if (!_inFrame) {
+        CarryOutDestroys();
+    }
+}
+
+void Runtime::CarryOutDestroys() {
+    if (_flushing > 0) {
+        return; // asked from a callback of the destroys under way: their loop takes them
+    }
+    ++_flushing;
     while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
-        std::vector<GameObject*> objects;
-        objects.swap(_destroyObjects);
+        std::vector<GameObject*> asked;
+        asked.swap(_destroyObjects);
         std::vector<Component*> components;
         components.swap(_destroyComponents);
 
-        // Objects whose ancestor is also going are freed with that ancestor.
-        std::unordered_set<GameObject*> requested(objects.begin(), objects.end());
+        // OnDisable first. Its callbacks may move objects into or out of the dying subtrees (a
+        // parent handing a child on), so what dies is read from the tree once they have run.
         std::vector<GameObject*> tops;
-        for (GameObject* go : objects) {
-            bool underAnother = false;
-            for (Transform* p = go->transform()->parent(); p; p = p->parent()) {
-                if (requested.count(p->gameObject())) {
-                    underAnother = true;
-                    break;
+        for (int pass = 0; pass < 4; ++pass) {
+            tops = TopsOf(asked);
+            bool walked = false;
+            for (GameObject* go : tops) {
+                if (go->activeInHierarchy()) {
+                    walked = true;
+                    go->SetActiveInHierarchy(false);
                 }
             }
-            if (!underAnother) {
-                tops.push_back(go);
+            if (!walked) {
+                break;
             }
         }
-
+        tops = TopsOf(asked);
         std::vector<GameObject*> dying;
         for (GameObject* go : tops) {
             CollectSubtree(go, dying);
         }
-        std::unordered_set<GameObject*> dyingSet(dying.begin(), dying.end());
-        // Components of dying objects need no separate removal.
-        std::erase_if(components, [&](Component* c) { return dyingSet.count(c->gameObject()) > 0; });
-
-        for (GameObject* go : tops) {
-            if (go->activeInHierarchy()) {
-                go->SetActiveInHierarchy(false);
+        // From here on nothing of it moves, so the set stays what it is.
+        for (GameObject* go : dying) {
+            go->_freeing = true;
+            go->_destroyRequested = true;
+            for (auto& c : go->_components) {
+                c->_freeing = true;
+                c->_destroyRequested = true;
             }
         }
+        std::erase_if(components, [](Component* c) { return c->gameObject()->_freeing; });
+        for (Component* c : components) {
+            c->_freeing = true;
+        }
+
         for (GameObject* go : dying) {
-            for (auto& c : go->_components) {
+            // Index loop: OnDestroy may add components, which are freed with the object.
+            for (size_t i = 0; i < go->_components.size(); ++i) {
+                Component* c = go->_components[i].get();
+                c->_freeing = true;
                 c->_destroyRequested = true;
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (auto* b = dynamic_cast<Behaviour*>(c)) {
                     b->StopAllRoutines();
                 }
                 if (c->_awoken) {
@@ -283,7 +407,17 @@ void Runtime::FlushDestroys() {
             }
         }
 
-        auto isDying = [](Component* c) { return c && c->_destroyRequested; };
+        // Components added by the callbacks above to what is freed go with it.
+        for (GameObject* go : dying) {
+            for (auto& c : go->_components) {
+                c->_freeing = true;
+            }
+        }
+        // Requests made by the callbacks above for what is freed now are spent.
+        std::erase_if(_destroyObjects, [](GameObject* go) { return go->_freeing; });
+        std::erase_if(_destroyComponents, [](Component* c) { return c->_freeing || c->gameObject()->_freeing; });
+
+        auto isFreed = [](Component* c) { return c->_freeing; };
         // A component freed before its scene finished construction must not be woken later.
         auto forgetUnawoken = [&](Component* c) {
             if (!c->_awoken && c->gameObject()->scene()) {
@@ -298,10 +432,10 @@ void Runtime::FlushDestroys() {
         for (Component* c : components) {
             forgetUnawoken(c);
         }
-        std::erase_if(_fixedUpdaters, isDying);
-        std::erase_if(_updaters, isDying);
-        std::erase_if(_lateUpdaters, isDying);
-        std::erase_if(_pendingStart, isDying);
+        std::erase_if(_fixedUpdaters, isFreed);
+        std::erase_if(_updaters, isFreed);
+        std::erase_if(_lateUpdaters, isFreed);
+        std::erase_if(_pendingStart, isFreed);
 
         for (Component* c : components) {
             auto& list = c->gameObject()->_components;
@@ -326,6 +460,7 @@ void Runtime::FlushDestroys() {
             go->scene()->Release(go).reset();
         }
     }
+    --_flushing;
 }
 
 void Destroy(GameObject* go) {
@@ -353,12 +488,8 @@ void Runtime::MoveToPersistent(GameObject* go) {
     if (from == to) {
         return;
     }
-    std::vector<GameObject*> subtree;
-    CollectSubtree(root, subtree);
     from->RemoveRoot(root);
-    for (GameObject* o : subtree) {
-        to->Adopt(from->Release(o));
-    }
+    to->TakeSubtree(root);
     to->AddRoot(root);
 }
 

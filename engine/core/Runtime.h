@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/core/ComponentIndex.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -12,6 +14,8 @@
 #include <vector>
 
 namespace meadow {
+
+class SceneLoads;
 
 // An engine service that takes part in the frame (physics, tweens, input, rendering).
 class ISystem {
@@ -29,8 +33,10 @@ public:
 
 // Runs the frame of design order over the loaded scenes:
 //   1 input, 2 physics steps (FixedUpdate, simulation, triggers), 3 Update,
-//   4 routines then delayed calls, 5 tweens, 6 LateUpdate, 7 deferred destroys, then drawing.
-// Exactly one runtime is current at a time (the app's, or a test's).
+//   4 routines then delayed calls, 5 tweens and asynchronous scene loads, 6 LateUpdate,
+//   7 deferred destroys, then the scene change asked during the frame, then drawing.
+// Exactly one runtime is current at a time (the app's, or a test's); the latest one created that
+// is still alive.
 class Runtime {
 public:
     Runtime();
@@ -44,10 +50,17 @@ public:
     Scene* activeScene() const { return _active.get(); }
     // Holds the objects that survive scene loads.
     Scene* persistentScene() const { return _persistent.get(); }
-    // Makes a new empty active scene, unloading the previous active one.
+    // Makes a new empty active scene, unloading the previous active one (see SetActiveScene).
     Scene* NewActiveScene(const std::string& name, int buildIndex = -1);
-    // Replaces the active scene with an already built one.
-    void SetActiveScene(std::unique_ptr<Scene> scene);
+    // Replaces the active scene with an already built one, unloading the previous one: at once
+    // when no frame is running and no destroy is being carried out, else at the end of the frame,
+    // after its deferred destroys. A scene handed over while under construction is woken when it
+    // becomes active; then onDone(true) runs. A later request replaces an earlier one still
+    // waiting, whose scene is freed unwoken, and whose onDone(false) runs.
+    void SetActiveScene(std::unique_ptr<Scene> scene, std::function<void(bool activated)> onDone = {});
+    // A scene change waits for the end of the frame.
+    bool sceneChangePending() const { return _nextActive != nullptr; }
+    bool inFrame() const { return _inFrame; }
     std::vector<Scene*> loadedScenes() const;
 
     // One whole frame of the given real length (clamped to Time::maximumDeltaTime).
@@ -58,6 +71,8 @@ public:
 
     TimeState& time() { return _time; }
     RoutineScheduler& routines() { return *_routines; }
+    SceneLoads& sceneLoads() { return *_sceneLoads; }
+    ComponentIndex& components() { return _components; }
 
     template <class T> T* GetSystem() const {
         auto it = _systemIndex.find(std::type_index(typeid(T)));
@@ -76,29 +91,51 @@ public:
         return AddSystem(std::make_unique<T>(std::forward<A>(args)...));
     }
 
+    // A destroy reaches what the object's subtree holds when it is carried out: a descendant moved
+    // out before then lives on (alive again), one moved in dies with it. IsAlive() turns false at
+    // once for the object and its current descendants.
     void RequestDestroy(GameObject* go);
     void RequestDestroy(Component* component);
-    // Carries out the deferred destroys now (end of frame, scene unload, shutdown).
+    // Carries out the deferred destroys now (end of frame, scene unload, shutdown; asked during a
+    // frame, they still wait for its end): first the
+    // OnDisable walk of every dying subtree, then, over what the subtrees hold after it, OnDestroy,
+    // then freeing. Destroys asked meanwhile are carried out in the same call.
     void FlushDestroys();
 
     // Moves the root of the object, with its subtree, into the persistent scene.
     void MoveToPersistent(GameObject* go);
+
+    // The candidate a depth-first walk of the loaded scenes meets first (active scene, then the
+    // persistent one), skipping those on inactive objects unless includeInactive; null if none.
+    Component* FirstInSceneOrder(Component* const* candidates, size_t count, bool includeInactive) const;
 
     // Internal: component lifecycle bookkeeping.
     void QueueStart(Component* c);
     void RunPendingStarts();
 
 private:
-    void RunPhase(std::vector<Component*>& list, uint8_t hook, void (Component::*fn)());
+    template <void (Component::*Hook)()> void RunPhase(std::vector<Component*>& list);
     void Unload(std::unique_ptr<Scene>& scene);
-    void ForgetComponent(Component* c);
+    void Activate(std::unique_ptr<Scene> scene, std::function<void(bool)> onDone);
+    void DropSceneChange();
+    void ApplySceneChange();
+    void CarryOutDestroys();
 
+    // First: the components of every scene are unlisted as they are freed.
+    ComponentIndex _components;
     TimeState _time;
     double _fixedAccumulator = 0.0;
     bool _hasFocus = true;
     std::unique_ptr<Scene> _persistent;
     std::unique_ptr<Scene> _active;
     std::unique_ptr<RoutineScheduler> _routines;
+    std::unique_ptr<SceneLoads> _sceneLoads;
+    std::unique_ptr<Scene> _nextActive;
+    std::function<void(bool)> _onNextDone;
+    bool _inFrame = false;
+    bool _shuttingDown = false;
+    int _flushing = 0;
+    int _changing = 0;
     std::vector<std::unique_ptr<ISystem>> _systems;
     std::unordered_map<std::type_index, ISystem*> _systemIndex;
 
@@ -108,15 +145,23 @@ private:
     std::vector<Component*> _lateUpdaters;
     std::vector<GameObject*> _destroyObjects;
     std::vector<Component*> _destroyComponents;
-    Runtime* _previous = nullptr;
+    Runtime* _previous = nullptr; // created before this one and still alive
+    Runtime* _next = nullptr;
 };
 
 // Scene-wide searches over the active and the persistent scene, depth first in scene order.
 // Derived classes and interfaces match.
+// A type that few components are (a singleton's) is answered from the runtime's component index
+// without a walk; one that no component is answers at once.
 template <class T> T* FindObjectOfType(bool includeInactive = false) {
     Runtime* rt = Runtime::Current();
     if (!rt) {
         return nullptr;
+    }
+    constexpr size_t FEW = 8;
+    Component* candidates[FEW];
+    if (size_t n = rt->components().CollectOf<T>(candidates, FEW); n != SIZE_MAX) {
+        return dynamic_cast<T*>(rt->FirstInSceneOrder(candidates, n, includeInactive));
     }
     for (Scene* scene : rt->loadedScenes()) {
         for (GameObject* root : scene->rootObjects()) {
@@ -131,7 +176,7 @@ template <class T> T* FindObjectOfType(bool includeInactive = false) {
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     Runtime* rt = Runtime::Current();
-    if (!rt) {
+    if (!rt || !rt->components().AnyOf<T>()) {
         return out;
     }
     for (Scene* scene : rt->loadedScenes()) {

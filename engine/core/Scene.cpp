@@ -85,6 +85,15 @@ void Scene::Adopt(std::unique_ptr<GameObject> go) {
     _owned.push_back(std::move(go));
 }
 
+void Scene::TakeSubtree(GameObject* go) {
+    if (Scene* from = go->_scene; from != this) {
+        Adopt(from->Release(go));
+    }
+    for (Transform* child : go->transform()->children()) {
+        TakeSubtree(child->gameObject());
+    }
+}
+
 std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
     size_t index = go->_ownedIndex;
     std::unique_ptr<GameObject> out = std::move(_owned[index]);

@@ -44,6 +44,9 @@ private:
     void RemoveRoot(GameObject* go);
     std::unique_ptr<GameObject> Release(GameObject* go);
     void Adopt(std::unique_ptr<GameObject> go);
+    // Takes over the ownership of the object and its descendants from their scene; root lists
+    // are the caller's business.
+    void TakeSubtree(GameObject* go);
 
     std::string _name;
     int _buildIndex;

@@ -3,67 +3,48 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoads.h"
 
 namespace meadow {
 
 namespace {
-struct State {
-    SceneManager::Loader loader;
-    std::vector<std::string> buildList;
-    std::vector<std::shared_ptr<AsyncOperation>> pending;
-};
-State& S() {
-    static State s;
-    return s;
-}
-
-// Drives the asynchronous loads once per frame, after routines, so a routine that allowed
-// activation sees the new scene on the next frame.
+// Drives the asynchronous loads once per frame, after routines; a load that is allowed to
+// activate replaces the active scene at the end of that frame.
 class SceneLoadSystem : public ISystem {
 public:
     void AfterRoutines(float) override { SceneManager::Tick(); }
 };
 
-bool Build(int index, std::unique_ptr<Scene>& out, std::string& error) {
-    auto& s = S();
-    if (index < 0 || index >= static_cast<int>(s.buildList.size())) {
-        error = "scene index " + std::to_string(index) + " is not in the build list";
-        return false;
-    }
-    if (!s.loader) {
-        error = "no scene loader is installed";
-        return false;
-    }
-    const std::string& file = s.buildList[index];
-    auto scene = std::make_unique<Scene>(SceneManager::SceneNameFromFile(file), index);
-    // Nothing wakes before activation: the construction stays open until then.
-    scene->BeginConstruction();
-    if (!s.loader(file, *scene, error)) {
-        // Nothing of a half-built scene was woken; it is freed without callbacks.
-        if (Runtime* rt = Runtime::Current()) {
-            for (GameObject* root : std::vector<GameObject*>(scene->rootObjects())) {
-                rt->RequestDestroy(root);
-            }
-            rt->FlushDestroys();
-        }
-        return false;
-    }
-    out = std::move(scene);
-    return true;
+SceneLoads* Loads() {
+    Runtime* rt = Runtime::Current();
+    return rt ? &rt->sceneLoads() : nullptr;
+}
+
+const std::vector<std::string>& NoScenes() {
+    static const std::vector<std::string> none;
+    return none;
 }
 } // namespace
 
+void SceneManager::SetDefaultLoader(Loader loader) {
+    SceneLoads::SetDefaultLoader(std::move(loader));
+}
 void SceneManager::SetLoader(Loader loader) {
-    S().loader = std::move(loader);
+    if (SceneLoads* loads = Loads()) {
+        loads->loader = std::move(loader);
+    }
 }
 void SceneManager::SetBuildList(std::vector<std::string> sceneFiles) {
-    S().buildList = std::move(sceneFiles);
+    if (SceneLoads* loads = Loads()) {
+        loads->buildList = std::move(sceneFiles);
+    }
 }
 const std::vector<std::string>& SceneManager::buildList() {
-    return S().buildList;
+    SceneLoads* loads = Loads();
+    return loads ? loads->buildList : NoScenes();
 }
 int SceneManager::sceneCountInBuildSettings() {
-    return static_cast<int>(S().buildList.size());
+    return static_cast<int>(buildList().size());
 }
 
 Scene* SceneManager::GetActiveScene() {
@@ -85,41 +66,44 @@ std::string SceneManager::SceneNameFromFile(const std::string& file) {
 
 bool SceneManager::LoadScene(int index, std::string* error) {
     Runtime* rt = Runtime::Current();
-    if (!rt) {
-        return false;
-    }
     std::unique_ptr<Scene> scene;
-    std::string message;
-    if (!Build(index, scene, message)) {
+    std::string message = "no runtime is running";
+    if (!rt || !rt->sceneLoads().Build(index, scene, message)) {
         Log::Error("Loading scene failed: " + message);
         if (error) {
             *error = message;
         }
         return false;
     }
-    Scene* raw = scene.get();
     rt->SetActiveScene(std::move(scene));
-    raw->EndConstruction();
     return true;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int index) {
     auto op = std::make_shared<AsyncOperation>();
     op->_index = index;
-    S().pending.push_back(op);
-    if (Runtime* rt = Runtime::Current()) {
-        rt->GetOrAddSystem<SceneLoadSystem>();
+    if (SceneLoads* loads = Loads()) {
+        loads->pending.push_back(op);
+        Runtime::Current()->GetOrAddSystem<SceneLoadSystem>();
+    } else {
+        op->_error = "no runtime is running";
+        op->_done = true;
+        op->_progress = 1.f;
     }
     return op;
 }
 
 void SceneManager::Tick() {
-    auto& pending = S().pending;
+    SceneLoads* loads = Loads();
+    if (!loads) {
+        return;
+    }
+    auto& pending = loads->pending;
     for (size_t i = 0; i < pending.size();) {
         auto op = pending[i];
         if (!op->_loaded && op->_error.empty()) {
             std::unique_ptr<Scene> scene;
-            if (Build(op->_index, scene, op->_error)) {
+            if (loads->Build(op->_index, scene, op->_error)) {
                 op->_loaded = std::move(scene);
                 op->_progress = 0.9f;
             } else {
@@ -131,13 +115,16 @@ void SceneManager::Tick() {
             }
         }
         if (op->_loaded && op->allowSceneActivation) {
-            if (Runtime* rt = Runtime::Current()) {
-                Scene* raw = op->_loaded.get();
-                rt->SetActiveScene(std::move(op->_loaded));
-                raw->EndConstruction();
-            }
-            op->_progress = 1.f;
-            op->_done = true;
+            std::weak_ptr<AsyncOperation> weak = op;
+            Runtime::Current()->SetActiveScene(std::move(op->_loaded), [weak](bool activated) {
+                if (auto done = weak.lock()) {
+                    if (!activated) {
+                        done->_error = "replaced by a later scene change";
+                    }
+                    done->_progress = 1.f;
+                    done->_done = true;
+                }
+            });
             pending.erase(pending.begin() + static_cast<long>(i));
             continue;
         }

@@ -29,13 +29,17 @@ private:
     std::unique_ptr<Scene> _loaded;
 };
 
-// The build list of scenes and the active scene. Files are turned into scenes by a loader that
-// the asset system installs.
+// The build list of scenes and the active scene, of the current runtime: each runtime starts with
+// an empty build list, no load in progress and the default loader. Files are turned into scenes
+// by the loader, which the asset system installs as the default.
 class SceneManager {
 public:
     // Builds the scene from the file; returns false with a message on failure.
     using Loader = std::function<bool(const std::string& file, Scene& into, std::string& error)>;
 
+    // The loader of every runtime created from now on.
+    static void SetDefaultLoader(Loader loader);
+    // The current runtime's loader and build list; no-ops without a runtime.
     static void SetLoader(Loader loader);
     static void SetBuildList(std::vector<std::string> sceneFiles);
     static const std::vector<std::string>& buildList();
@@ -44,10 +48,14 @@ public:
     static Scene* GetActiveScene();
     static std::string activeSceneName();
 
-    // Loads at once, replacing the active scene. False (with error) when the file fails to load;
-    // the active scene is then left as it was.
+    // Builds the scene at once and replaces the active scene with it: at once when no frame is
+    // running, else at the end of the frame (after the deferred destroys), so the caller of a load
+    // asked from a callback is never freed under its feet. False (with error) when the file fails
+    // to load; the active scene and the pending destroys are then left as they were.
     static bool LoadScene(int index, std::string* error = nullptr);
-    // Loads on a later frame; the new scene replaces the active one once allowSceneActivation is true.
+    // Builds on a later frame (after routines); the new scene replaces the active one at the end
+    // of the first frame in which allowSceneActivation is true, and the operation is done then
+    // (with an error if another scene change asked in that frame came after it).
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
     // Drives pending asynchronous loads; called once per frame by the runtime's scene system.
     static void Tick();

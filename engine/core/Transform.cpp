@@ -135,6 +135,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent || parent == this || (parent && parent->IsChildOf(this))) {
         return;
     }
+    if (_gameObject->beingFreed() || (parent && parent->gameObject()->beingFreed())) {
+        return; // what is being freed keeps its place, so no live object ends up under it
+    }
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();

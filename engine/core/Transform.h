@@ -59,7 +59,9 @@ public:
 
     // Hierarchy.
     Transform* parent() const { return _parent; }
-    // Keeps the world pose unless worldPositionStays is false. A null parent makes a root.
+    // Keeps the world pose unless worldPositionStays is false. A null parent makes a root in the
+    // object's current scene; under a parent of another scene the subtree moves to that scene.
+    // Ignored for an object whose OnDestroy is under way, and under such a parent.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     const std::vector<Transform*>& children() const { return _children; }
     int childCount() const { return static_cast<int>(_children.size()); }

@@ -46,8 +46,8 @@ void GameWindowFixture::SetUp() {
     Prefs::DeleteAll();
     Random::InitState(1);
     ASSERT_TRUE(app.Open({}));
-    AssetSystem::Install();
     runtime = std::make_unique<Runtime>();
+    AssetSystem::Install();
     std::string error;
     ASSERT_GE(SceneManager::sceneCountInBuildSettings(), 2);
     ASSERT_TRUE(SceneManager::LoadScene(0, &error)) << error;

@@ -17,8 +17,8 @@ bool StartFarmScene(std::unique_ptr<Runtime>& runtime, std::string& error, uint6
     Prefs::OpenInMemory();
     Prefs::DeleteAll();
     Random::InitState(seed);
-    AssetSystem::Install();
     runtime = std::make_unique<Runtime>();
+    AssetSystem::Install();
     const auto& list = SceneManager::buildList();
     const auto farm = std::find(list.begin(), list.end(), "scenes/Farm.json");
     if (farm == list.end()) {

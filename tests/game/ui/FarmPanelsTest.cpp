@@ -35,8 +35,8 @@ protected:
         Prefs::OpenInMemory();
         Prefs::DeleteAll();
         Random::InitState(1);
-        AssetSystem::Install();
         runtime = std::make_unique<Runtime>();
+        AssetSystem::Install();
         input = runtime->AddSystem(std::make_unique<ScriptedInputSystem>());
         const auto& list = SceneManager::buildList();
         const auto farm = std::find(list.begin(), list.end(), "scenes/Farm.json");
