@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
+
 namespace meadow::test {
 namespace {
 
@@ -69,6 +72,17 @@ TEST_F(MeadowWindowRunTest, ATimedRunSavesOnTheWayOutAndReports) {
     EXPECT_GE(doc["simulatedSeconds"].get<double>(), 0.5);
     EXPECT_EQ(doc["prefs"]["Farm_SaveData"], "{\"Money\":50}");
     EXPECT_TRUE(doc["prefs"].contains("GlobalTimer")) << "written by the loss of focus at the end";
+}
+
+TEST_F(MeadowWindowRunTest, WithAReportTheBotsTaskLinesGoToStderrAndStdoutHoldsTheReportAlone) {
+    const std::string log = (dir / "stderr.txt").string();
+    RunResult r = RunMeadow(Common() + " --autoplay --seconds 2.5 --report json 2>" + log);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(doc.is_discarded()) << r.out;
+    std::ifstream in(log);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("task 0 BuyField done"), std::string::npos) << err;
 }
 
 } // namespace
