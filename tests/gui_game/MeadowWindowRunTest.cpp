@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
 
@@ -12,10 +14,26 @@ namespace {
 
 using RunResult = ProcessResult;
 
+// Present only in sanitizer builds.
+extern "C" void __lsan_disable() __attribute__((weak));
+
+// Under the sanitizers the GL driver's lasting allocations would be reported once it is unloaded at
+// exit, where their frames can no longer be named. Preloaded, the driver stays loaded, so the
+// third-party suppressions leave out exactly its leaks (and the desktop bus's): a leak of ours
+// still fails the run.
+std::string LeakCheckEnv() {
+    Dl_info sanitizer{};
+    if (!__lsan_disable || dladdr(reinterpret_cast<void*>(&__lsan_disable), &sanitizer) == 0 || !sanitizer.dli_fname) {
+        return "";
+    }
+    const char* assets = std::getenv("MEADOW_ASSETS");
+    const std::string suppressions = std::string(assets ? assets : "assets") + "/../scripts/lsan.supp";
+    return std::string("LD_PRELOAD='") + sanitizer.dli_fname + " /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so' " +
+           "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0";
+}
+
 RunResult RunMeadow(const std::string& args, const std::string& env = "") {
-    // Under the sanitizers the GL driver's own allocations are reported once it is unloaded at exit,
-    // where they can no longer be told from ours; the in-process window tests keep it loaded and check.
-    return RunMeadowProcess(args, "ASAN_OPTIONS=detect_leaks=0 " + env);
+    return RunMeadowProcess(args, LeakCheckEnv() + " " + env);
 }
 
 class MeadowWindowRunTest : public ::testing::Test {
