@@ -77,9 +77,8 @@ void SaveManager::LoadAllData() {
 }
 
 bool SaveManager::IsNewGame(const std::string& moneyKey) {
-    std::optional<PrefsValue> money = Prefs::Get(moneyKey);
-    const bool marker = money ? *money == PrefsValue(std::string(_defaultValue)) : Prefs::Unreadable(moneyKey).empty();
-    if (!marker) {
+    // Any money record but the new-game marker continues the game, a broken one too.
+    if (StoredValue::Exists(moneyKey) && Prefs::Get(moneyKey) != PrefsValue(std::string(_defaultValue))) {
         return false;
     }
     // Without a money record, any other record of the scene still proves a game in progress: the
