@@ -4,6 +4,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -32,6 +33,10 @@ void FuzzAssets::Install() {
     Root() = base / ("meadow-fuzz-assets-" + std::to_string(::getpid()));
     fs::remove_all(Root());
     fs::create_directories(Root());
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(Root(), ignored);
+    });
     for (const auto& entry : fs::recursive_directory_iterator(source)) {
         const fs::path target = Root() / fs::relative(entry.path(), source);
         if (entry.is_directory()) {

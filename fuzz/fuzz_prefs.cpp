@@ -92,6 +92,13 @@ bool Same(const meadow::PrefsValue& a, const meadow::PrefsValue& b) {
     return a == b;
 }
 
+// Per process, in memory when the system has a tmpfs for it.
+const fs::path& PrefsDir() {
+    static const fs::path dir = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                                ("meadow-fuzz-prefs-" + std::to_string(::getpid()));
+    return dir;
+}
+
 void Require(bool condition) {
     if (!condition) {
         std::abort();
@@ -107,10 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     meadow::Log::SetEcho(false);
     meadow::Log::Clear();
     static const fs::path dir = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("meadow-fuzz-prefs-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
+        fs::create_directories(PrefsDir());
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(PrefsDir(), ignored);
+        });
+        return PrefsDir();
     }();
     const std::string file = (dir / Prefs::FILE_NAME).string();
     for (const char* suffix : {"", "-wal", "-shm"}) {
