@@ -6,10 +6,16 @@
 namespace meadow::app {
 
 namespace {
-bool ParseFloat(const std::string& text, float& out) {
+// A time in seconds: finite, from 0 to MAX_SECONDS (beyond, a run would never end or its frame
+// count would overflow).
+bool ParseSeconds(const std::string& text, float& out) {
     char* end = nullptr;
     out = std::strtof(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0' && out >= 0.f;
+    return !text.empty() && end && *end == '\0' && out >= 0.f && out <= MAX_SECONDS;
+}
+
+std::string SecondsError(const std::string& flag) {
+    return flag + " needs a number of seconds from 0 to " + std::to_string(static_cast<long>(MAX_SECONDS));
 }
 
 bool ParseUint(const std::string& text, uint64_t& out) {
@@ -23,14 +29,15 @@ const char* Usage() {
            "              [--report json] [--screenshot FILE --at S] [--size WxH] [--no-telemetry] [--help]\n"
            "\n"
            "  --headless        run without a window, as fast as possible, with a fixed frame time\n"
-           "  --seconds S       stop after S simulated seconds (headless default 10)\n"
-           "  --autoplay        let the bot play through the tutorial with the joystick\n"
+           "  --seconds S       stop after S simulated seconds, up to 1000000 (headless default 10)\n"
+           "  --autoplay        let the bot play through the tutorial with the joystick; it prints each task\n"
+           "                    done on stdout, or on stderr when --report is given\n"
            "  --seed N          seed of the random numbers (default 1)\n"
            "  --data-dir DIR    where the save and the telemetry live (default $XDG_DATA_HOME/meadow)\n"
            "  --new-game        forget the saved progress before starting\n"
            "  --report json     print the saved keys and a summary of the game as JSON at exit\n"
-           "  --screenshot FILE write a PNG of the frame at the time given by --at, then exit\n"
-           "  --at S            simulated seconds before the screenshot (default 1)\n"
+           "  --screenshot FILE in a window: write a PNG of the frame at the time given by --at, then exit\n"
+           "  --at S            simulated seconds before the screenshot (default 1), not after --seconds\n"
            "  --size WxH        window size in pixels (default 540x960)\n"
            "  --no-telemetry    write no telemetry at all\n"
            "  --help            show this text\n";
@@ -60,14 +67,14 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.help = true;
         } else if (arg == "--seconds") {
             float s = 0.f;
-            if (!value(v) || !ParseFloat(v, s)) {
-                error = error.empty() ? "--seconds needs a non-negative number" : error;
+            if (!value(v) || !ParseSeconds(v, s)) {
+                error = error.empty() ? SecondsError(arg) : error;
                 return false;
             }
             o.seconds = s;
         } else if (arg == "--at") {
-            if (!value(v) || !ParseFloat(v, o.screenshotAt)) {
-                error = error.empty() ? "--at needs a non-negative number" : error;
+            if (!value(v) || !ParseSeconds(v, o.screenshotAt)) {
+                error = error.empty() ? SecondsError(arg) : error;
                 return false;
             }
         } else if (arg == "--seed") {
@@ -109,6 +116,15 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option " + arg;
             return false;
         }
+    }
+    // Flags that parse alone but contradict each other would end a run without doing what was asked.
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs a window; it cannot be taken with --headless";
+        return false;
+    }
+    if (!o.screenshot.empty() && o.seconds && o.screenshotAt > *o.seconds) {
+        error = "--at is after the end of the run given by --seconds: no screenshot would be taken";
+        return false;
     }
     return true;
 }

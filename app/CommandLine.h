@@ -22,7 +22,10 @@ struct Options {
     int height = 960;
 };
 
-// Parses argv; on a bad flag returns false and sets error.
+// The longest run --seconds and --at accept: about eleven days.
+constexpr float MAX_SECONDS = 1e6f;
+
+// Parses argv; on a bad flag, or flags that contradict each other, returns false and sets error.
 bool ParseCommandLine(int argc, char** argv, Options& options, std::string& error);
 const char* Usage();
 

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/storage/DataDirectory.h"
@@ -71,16 +72,36 @@ void GameSession::Shutdown() {
     }
 }
 
+size_t GameSession::LiveObjectCount() const {
+    size_t count = 0;
+    if (_runtime) {
+        for (Scene* scene : _runtime->loadedScenes()) {
+            scene->Visit([&count](GameObject* go) {
+                count += go->IsAlive() ? 1 : 0;
+                return true;
+            });
+        }
+    }
+    return count;
+}
+
 std::string GameSession::ReportJson() const {
     nlohmann::ordered_json report;
     nlohmann::ordered_json keys = nlohmann::ordered_json::object();
-    for (const PrefsEntry& e : Prefs::Keys()) {
-        std::visit([&](const auto& v) { keys[e.key] = v; }, e.value);
+    // The keys come sorted and unique, so they are appended as they are: operator[] would search
+    // the whole object for every key, seconds for tens of thousands of keys.
+    const std::vector<PrefsEntry> entries = Prefs::Keys();
+    auto& members =
+        static_cast<nlohmann::ordered_json::object_t::Container&>(keys.get_ref<nlohmann::ordered_json::object_t&>());
+    members.reserve(entries.size());
+    for (const PrefsEntry& e : entries) {
+        std::visit([&](const auto& v) { members.emplace_back(e.key, v); }, e.value);
     }
     report["dataDir"] = _dataDir;
     report["scene"] = SceneManager::activeSceneName();
     report["simulatedSeconds"] = _runtime ? _runtime->time().time : 0.0;
     report["frames"] = _runtime ? _runtime->time().frameCount : 0;
+    report["liveObjects"] = LiveObjectCount();
     report["prefs"] = keys;
     nlohmann::ordered_json game = nlohmann::ordered_json::object();
     for (const auto& [name, valueText] : GameSummary::Collect()) {

@@ -26,7 +26,11 @@ public:
 
     Runtime& runtime() { return *_runtime; }
     const std::string& dataDir() const { return _dataDir; }
+    // The stored keys and a summary: the run's time and frames, the live objects of the loaded
+    // scenes and the game's own summary.
     std::string ReportJson() const;
+    // Objects of the loaded scenes not yet destroyed.
+    size_t LiveObjectCount() const;
 
 private:
     Options _options;

@@ -38,9 +38,11 @@ int RunWindowed(const Options& options) {
     if (options.autoplay) {
         bot = std::make_unique<Bot>(session.runtime());
         autoplay = std::make_unique<BotAutoplay>(*bot);
-        autoplay->onTaskCompleted = [](const BotAutoplay::CompletedTask& task) {
-            std::printf("%s\n", BotAutoplay::Describe(task).c_str());
-            std::fflush(stdout);
+        // The report, when asked for, owns stdout.
+        FILE* out = options.reportJson ? stderr : stdout;
+        autoplay->onTaskCompleted = [out](const BotAutoplay::CompletedTask& task) {
+            std::fprintf(out, "%s\n", BotAutoplay::Describe(task).c_str());
+            std::fflush(out);
         };
         run.beforeFrame = [&autoplay] { autoplay->Tick(); };
     }

@@ -7,6 +7,7 @@ PACKAGES=(
     libsdl2-dev libglew-dev libimgui-dev libstb-dev librecast-dev libbullet-dev
     nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
     fonts-dejavu-core libgl1-mesa-dri xvfb xauth
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

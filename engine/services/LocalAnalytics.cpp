@@ -16,8 +16,8 @@ void LocalAnalytics::ReportEvent(const std::string& name, const AnalyticsParams&
     line["type"] = "event";
     line["name"] = name;
     line["params"] = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : params) {
-        std::visit([&](const auto& v) { line["params"][key] = v; }, value);
+    for (const auto& param : params) {
+        std::visit([&](const auto& v) { line["params"][param.first] = v; }, param.second);
     }
     _buffer.push_back(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }

@@ -48,7 +48,7 @@ struct JsonSlot {
 template <class T> struct JsonSlotTable;
 
 template <JsonInteger T> struct JsonSlotTable<T> {
-    using Stored = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    using Stored = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
     static_assert(sizeof(Stored) < sizeof(long long) || std::is_signed_v<Stored>,
                   "64-bit unsigned fields are not supported");
     static constexpr JsonSlotOps OPS{

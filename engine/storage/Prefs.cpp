@@ -104,6 +104,8 @@ public:
     sqlite3_stmt* removeAll = nullptr;
     std::string path;
     std::map<std::string, PrefsValue, std::less<>> values;
+    // Keys whose stored row could not be read, with the reason; forgotten when the key is written.
+    std::map<std::string, std::string, std::less<>> unreadable;
     bool open = false;
     Checkpointer checkpointer;
 
@@ -198,6 +200,58 @@ public:
         return rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
     }
 
+    // Stores the row's value under key; else says why it cannot be read. Each type takes one
+    // storage class only (a float also an integer, NaN is NULL): anything else is not a value
+    // Prefs wrote, and reading it as 0 would pass off damage as data.
+    std::string Decode(sqlite3_stmt* row, const std::string& key) {
+        const int type = sqlite3_column_int(row, 1);
+        const int storage = sqlite3_column_type(row, 2);
+        switch (type) {
+        case STORED_INT: {
+            if (storage != SQLITE_INTEGER) {
+                return "an integer key holds " + StorageName(storage);
+            }
+            sqlite3_int64 v = sqlite3_column_int64(row, 2);
+            values[key] = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+            return {};
+        }
+        case STORED_FLOAT:
+            if (storage == SQLITE_NULL) {
+                values[key] = NAN;
+            } else if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+                values[key] = static_cast<float>(sqlite3_column_double(row, 2));
+            } else {
+                return "a float key holds " + StorageName(storage);
+            }
+            return {};
+        case STORED_STRING: {
+            if (storage != SQLITE_TEXT) {
+                return "a string key holds " + StorageName(storage);
+            }
+            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+            values[key] = std::string(bytes != nullptr ? bytes : "", sqlite3_column_bytes(row, 2));
+            return {};
+        }
+        default:
+            return "unknown type " + std::to_string(type);
+        }
+    }
+
+    static std::string StorageName(int storage) {
+        switch (storage) {
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a real number";
+        case SQLITE_TEXT:
+            return "a text";
+        case SQLITE_BLOB:
+            return "a blob";
+        default:
+            return "null";
+        }
+    }
+
     std::string Load() {
         sqlite3_stmt* select = nullptr;
         std::string error = Prepare("SELECT key, type, value FROM prefs", &select);
@@ -211,23 +265,10 @@ public:
                 return std::string(bytes != nullptr ? bytes : "", sqlite3_column_bytes(select, column));
             };
             std::string key = text(0);
-            switch (sqlite3_column_int(select, 1)) {
-            case STORED_INT: {
-                sqlite3_int64 v = sqlite3_column_int64(select, 2);
-                values[key] = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
-                break;
-            }
-            case STORED_FLOAT:
-                // SQLite stores NaN as NULL.
-                values[key] = sqlite3_column_type(select, 2) == SQLITE_NULL
-                                  ? NAN
-                                  : static_cast<float>(sqlite3_column_double(select, 2));
-                break;
-            case STORED_STRING:
-                values[key] = text(2);
-                break;
-            default:
-                Log::Warning("Prefs: skipping key '" + key + "' of unknown type");
+            std::string problem = Decode(select, key);
+            if (!problem.empty()) {
+                Log::Warning("Prefs: skipping key '" + key + "': " + problem);
+                unreadable[key] = problem;
             }
         }
         if (rc != SQLITE_DONE) {
@@ -246,6 +287,7 @@ public:
 
     bool OpenFile(const std::string& file) {
         values.clear();
+        unreadable.clear();
         std::string error;
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
@@ -306,6 +348,7 @@ public:
     void Set(const std::string& key, PrefsValue value) {
         Ensure();
         Write(key, value);
+        unreadable.erase(key);
         values.insert_or_assign(key, std::move(value));
     }
 
@@ -342,6 +385,7 @@ void Prefs::Close() {
     Store& s = TheStore();
     s.CloseDb();
     s.values.clear();
+    s.unreadable.clear();
     s.path.clear();
     s.open = false;
 }
@@ -352,6 +396,18 @@ const std::string& Prefs::Path() {
 
 bool Prefs::HasKey(const std::string& key) {
     return TheStore().Find(key) != nullptr;
+}
+
+std::optional<PrefsValue> Prefs::Get(const std::string& key) {
+    const PrefsValue* value = TheStore().Find(key);
+    return value != nullptr ? std::optional<PrefsValue>(*value) : std::nullopt;
+}
+
+std::string Prefs::Unreadable(const std::string& key) {
+    Store& s = TheStore();
+    s.Ensure();
+    auto it = s.unreadable.find(key);
+    return it != s.unreadable.end() ? it->second : std::string();
 }
 
 int Prefs::GetInt(const std::string& key, int defaultValue) {
@@ -393,7 +449,8 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
 void Prefs::DeleteKey(const std::string& key) {
     Store& s = TheStore();
     s.Ensure();
-    if (s.values.erase(key) > 0 && s.remove != nullptr) {
+    const bool stored = s.values.erase(key) + s.unreadable.erase(key) > 0;
+    if (stored && s.remove != nullptr) {
         sqlite3_bind_text(s.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         s.Run(s.remove, key);
     }
@@ -403,6 +460,7 @@ void Prefs::DeleteAll() {
     Store& s = TheStore();
     s.Ensure();
     s.values.clear();
+    s.unreadable.clear();
     s.Run(s.removeAll, "*");
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/storage/PrefsValue.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ public:
     static const std::string& Path();
 
     static bool HasKey(const std::string& key);
+    // The value with the type it was stored with; none when absent.
+    static std::optional<PrefsValue> Get(const std::string& key);
+    // Why the file's row for key could not be read when the store was opened (an unknown type, a
+    // value of another kind than its type); empty when it was read or is absent. Such a key reads
+    // as absent until it is written again.
+    static std::string Unreadable(const std::string& key);
     static int GetInt(const std::string& key, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0.0f);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");

@@ -14,6 +14,7 @@
 #include "game/construction/Building.h"
 #include "game/core/SaveManager.h"
 #include "game/core/SettingsKeysContainer.h"
+#include "game/core/StoredValue.h"
 #include "game/player/PlayerController.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourceType.h"
@@ -99,8 +100,9 @@ void Builder::Init(ResourceChunkFactory* resourceFactory, UIController* uIContro
     // whose hiding was cut short by the end of the session counts as bought (the build order
     // rebuilds it with the other saved constructions).
     const std::string costKey = CostKey();
-    if (Prefs::HasKey(costKey)) {
-        const int remaining = Prefs::GetInt(costKey, _cost);
+    if (StoredValue::Exists(costKey)) {
+        // One of another type is reported and dropped: the zone asks its full price again.
+        const int remaining = StoredValue::ReadInt(costKey, "Builder").value_or(_cost);
         const bool built = SaveManager::GetBuilderList().GetStatusForType(_builderType);
         if (!built && remaining == 0) {
             SaveManager::Build(_builderType);

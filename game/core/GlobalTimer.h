@@ -10,6 +10,8 @@ class GlobalTimer : public Behaviour {
 public:
     // Settings key of the play time (float seconds), shared by all scenes.
     static constexpr const char* TIMER = "GlobalTimer";
+    // Seconds; a stored play time beyond it is damage, not play.
+    static constexpr float MAX_PLAY_TIME = 1e10f;
 
     // Reads the stored play time, or starts it at 0 and reports minute 0 on the very first start.
     void Init();

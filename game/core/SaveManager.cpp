@@ -6,6 +6,7 @@
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/SettingsKeysContainer.h"
+#include "game/core/StoredValue.h"
 
 #include <climits>
 
@@ -23,15 +24,17 @@ namespace {
 // Reads one record of a continued game. A missing or unreadable record starts anew with its
 // new-game value and is written back, so one broken key cannot cost the rest of the save.
 template <class T> bool ReadRecord(const std::string& key, T& record) {
-    std::string text = Prefs::GetString(key, "");
-    if (text.empty()) {
-        Log::Warning("SaveManager: " + key + " is missing; starting it anew");
-    } else {
-        JsonResult result = Json::FromJson(text, record);
+    std::optional<PrefsValue> value = Prefs::Get(key);
+    if (const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr) {
+        JsonResult result = Json::FromJson(*text, record);
         if (result) {
             return true;
         }
         Log::Warning("SaveManager: " + key + " is unreadable (" + result.error + "); starting it anew");
+    } else if (!StoredValue::Exists(key)) {
+        Log::Warning("SaveManager: " + key + " is missing; starting it anew");
+    } else {
+        Log::Warning("SaveManager: " + key + " is " + StoredValue::Describe(key) + ", not a record; starting it anew");
     }
     record = T{};
     return false;
@@ -57,10 +60,7 @@ void SaveManager::LoadAllData() {
     _loaded = true;
     const std::string moneyKey = SceneIdentifier + SettingsKeysContainer::SAVE_DATA;
 
-    // A value of another type under the money key reads as "" rather than as the new-game marker,
-    // so it counts as an unreadable record instead of wiping the rest of the save.
-    std::string money = Prefs::HasKey(moneyKey) ? Prefs::GetString(moneyKey, "") : _defaultValue;
-    if (money == _defaultValue) {
+    if (IsNewGame(moneyKey)) {
         Log::Info("LoadData_new");
         _saveData = meadow::SaveData{};
         _buildersList = BuildersList{};
@@ -88,6 +88,25 @@ void SaveManager::LoadAllData() {
     }
     _upgradeSaveData = UpgradeSaveData{};
     _upgradeSaveData.Load(SceneIdentifier);
+}
+
+bool SaveManager::IsNewGame(const std::string& moneyKey) {
+    // Any money record but the new-game marker continues the game, a broken one too.
+    if (StoredValue::Exists(moneyKey) && Prefs::Get(moneyKey) != PrefsValue(std::string(_defaultValue))) {
+        return false;
+    }
+    // Without a money record, any other record of the scene still proves a game in progress: the
+    // lost money record is renewed alone rather than costing the purchases, levels and the dog.
+    if (StoredValue::Exists(SceneIdentifier + SettingsKeysContainer::SAVE_BUILDER_DATA) ||
+        StoredValue::Exists(SceneIdentifier + SettingsKeysContainer::SAVE_ANIMALS_DATA)) {
+        return false;
+    }
+    for (int i = 0; i < UPGRADE_TYPE_COUNT; ++i) {
+        if (StoredValue::Exists(UpgradeSaveData::KeyFor(SceneIdentifier, static_cast<UpgradeTypes>(i)))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void SaveManager::SaveData() {

@@ -20,7 +20,9 @@ public:
     // The key prefix of the current scene, set by LoadAllData.
     static std::string SceneIdentifier;
 
-    // Loads the active scene's records, or creates and writes them for a new game.
+    // Loads the active scene's records, or creates and writes them for a new game: when the scene
+    // has no record at all, or only the new-game marker as its money. A missing or broken record
+    // of a continued game is renewed alone, with a warning naming its key.
     static void LoadAllData();
     // Whether LoadAllData has run in this runtime; the records are forgotten when it ends.
     static bool IsLoaded() { return _loaded; }
@@ -54,6 +56,8 @@ private:
     static meadow::AnimalSaveData _animalSaveData;
     static meadow::UpgradeSaveData _upgradeSaveData;
     static bool _loaded;
+
+    static bool IsNewGame(const std::string& moneyKey);
     // What the store returns for an absent money record.
     static constexpr const char* _defaultValue = "-1";
 };

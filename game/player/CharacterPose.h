@@ -31,8 +31,6 @@ private:
     std::string _cycle = "Walk";
     float _legSwing = 35.f;
     float _armSwing = 30.f;
-    int _cycleId = 0;
-    int _speedId = 0;
 };
 
 } // namespace meadow

@@ -2,10 +2,14 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/storage/Prefs.h"
+#include "game/construction/Builder.h"
 #include "game/core/Analytics.h"
+#include "game/core/SaveManager.h"
 #include "game/core/SettingsKeysContainer.h"
+#include "game/core/StoredValue.h"
 #include "game/core/StringsContainer.h"
 #include "game/tutorial/ArrowController.h"
 #include "game/tutorial/ITutorEventsExecutor.h"
@@ -30,12 +34,7 @@ void Tutor::Init(ArrowController* arrowController, UIController* uIController) {
     _arrowController = arrowController;
     _uIController = uIController;
 
-    if (!Prefs::HasKey(StringsContainer::Tutor)) {
-        _step = 0;
-        SaveStep();
-    } else {
-        _step = Prefs::GetInt(StringsContainer::Tutor);
-    }
+    LoadStep();
 
     const int count = static_cast<int>(_tasks.size());
     if (_step >= count) {
@@ -54,6 +53,57 @@ void Tutor::Init(ArrowController* arrowController, UIController* uIController) {
     _step = count;
     SaveStep();
     RemoveArrowTarget();
+}
+
+void Tutor::LoadStep() {
+    const std::string key = StringsContainer::Tutor;
+    const int count = static_cast<int>(_tasks.size());
+    // A flag that is no integer cannot say "done": it is forgotten, as if its event had not come.
+    for (int i = 0; i < count; ++i) {
+        if (StoredValue::Exists(FlagKey(i)) && !StoredValue::ReadInt(FlagKey(i), "Tutor")) {
+            Prefs::DeleteKey(FlagKey(i));
+        }
+    }
+    std::optional<int> stored = StoredValue::ReadInt(key, "Tutor");
+    if (stored && *stored < 0) {
+        Log::Warning("Tutor: " + key + " is " + std::to_string(*stored) + ", before the first task");
+        stored.reset();
+    }
+    if (stored) {
+        // A step beyond the list counts as finished (below).
+        _step = *stored;
+        return;
+    }
+    // Lost or unreadable: resumed at the furthest step the rest of the save proves, so no task
+    // already done (and paid for) is done again. Step 0 only when nothing proves more.
+    _step = ProvenStep();
+    if (StoredValue::Exists(key) || _step > 0) {
+        Log::Warning("Tutor: " + key + " starts anew at step " + std::to_string(_step) +
+                     ", the furthest the saved progress proves");
+    }
+    SaveStep();
+}
+
+int Tutor::ProvenStep() const {
+    // A task is done once its event has come while it was current or before, so the events of the
+    // tasks before the current one are all on record: their flags, and the purchases that raise them.
+    std::vector<bool> happened(_tasks.size(), false);
+    for (size_t i = 0; i < happened.size(); ++i) {
+        happened[i] = Prefs::GetInt(FlagKey(static_cast<int>(i))) != 0;
+    }
+    if (SaveManager::IsLoaded()) {
+        for (const BuilderData& entry : SaveManager::GetBuilderList().BuilderDatas) {
+            const int event = Builder::TutorEventFor(entry.BuilderType);
+            if (entry.Status && event >= 0 && event < static_cast<int>(happened.size())) {
+                happened[static_cast<size_t>(event)] = true;
+            }
+        }
+    }
+    int step = 0;
+    while (step < static_cast<int>(happened.size()) && happened[static_cast<size_t>(step)]) {
+        ++step;
+    }
+    return step;
 }
 
 void Tutor::CallLinearWalkthroughtStep(int step) {

@@ -53,6 +53,11 @@ public:
     void OnDestroy() override;
 
 private:
+    // Reads the stored step; a lost, unreadable or negative one is reported and replaced by
+    // ProvenStep() and written.
+    void LoadStep();
+    // The number of leading tasks whose events the save records, by flag or by purchase.
+    int ProvenStep() const;
     void RaiseStep(int step, bool isShowAnim);
     void PointArrowAt(int step);
     void RemoveArrowTarget();

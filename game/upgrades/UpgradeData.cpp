@@ -40,6 +40,10 @@ void UpgradeData::Fields(FieldVisitor& f) {
 
 void UpgradeData::CalculateCurentValues() {
     int level = SaveManager::GetUpgradeSaveData().GetUpgradeValueByType(Type);
+    // A stored level beyond the last one (a damaged save) buys no more than the last level.
+    if (MaxLevel > 0 && level > MaxLevel) {
+        level = MaxLevel;
+    }
     CurrentValue = ValueAtLevel(DefaultValue, ValueUpgradeStep, level);
     CurrentPrice = PriceAtLevel(DefaultPrice, PriceUpgradeStep, level);
 }

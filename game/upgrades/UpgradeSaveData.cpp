@@ -1,7 +1,9 @@
 #include "game/upgrades/UpgradeSaveData.h"
 
+#include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/SettingsKeysContainer.h"
+#include "game/core/StoredValue.h"
 
 #include <climits>
 
@@ -31,7 +33,18 @@ void UpgradeSaveData::Save(std::string sceneIdentifier) const {
 void UpgradeSaveData::Load(std::string sceneIdentifier) {
     _upgrades.clear();
     for (int i = 0; i < UPGRADE_TYPE_COUNT; ++i) {
-        _upgrades.push_back(Prefs::GetInt(KeyFor(sceneIdentifier, static_cast<UpgradeTypes>(i)), 0));
+        const std::string key = KeyFor(sceneIdentifier, static_cast<UpgradeTypes>(i));
+        std::optional<int> level = StoredValue::ReadInt(key, "UpgradeSaveData");
+        if (level && *level < 0) {
+            Log::Warning("UpgradeSaveData: " + key + " is " + std::to_string(*level) + ", below level 0");
+            level.reset();
+        }
+        if (!level && StoredValue::Exists(key)) {
+            // Renewed at once: a broken level must not be read again after the next start.
+            Log::Warning("UpgradeSaveData: " + key + " starts anew at level 0");
+            Prefs::SetInt(key, 0);
+        }
+        _upgrades.push_back(level.value_or(0));
     }
 }
 

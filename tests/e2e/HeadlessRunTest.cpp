@@ -43,7 +43,9 @@ std::string NewBuilders() {
 }
 
 TEST_F(HeadlessRunTest, BadFlagsPrintUsageAndExitTwo) {
-    for (const char* args : {"--bogus", "--seconds", "--seconds abc", "--report xml", "--size 12"}) {
+    for (const char* args : {"--bogus", "--seconds", "--seconds abc", "--report xml", "--size 12", "--seconds inf",
+                             "--headless --seconds 1e30", "--headless --screenshot shot.png",
+                             "--screenshot shot.png --at 3 --seconds 2"}) {
         RunResult r = RunMeadow(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.out.find("usage: meadow"), std::string::npos) << args;

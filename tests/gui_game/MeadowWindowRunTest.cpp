@@ -4,15 +4,36 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fstream>
+#include <iterator>
+
 namespace meadow::test {
 namespace {
 
 using RunResult = ProcessResult;
 
+// Present only in sanitizer builds.
+extern "C" void __lsan_disable() __attribute__((weak));
+
+// Under the sanitizers the GL driver's lasting allocations would be reported once it is unloaded at
+// exit, where their frames can no longer be named. Preloaded, the driver stays loaded, so the
+// third-party suppressions leave out exactly its leaks (and the desktop bus's): a leak of ours
+// still fails the run.
+std::string LeakCheckEnv() {
+    Dl_info sanitizer{};
+    if (!__lsan_disable || dladdr(reinterpret_cast<void*>(&__lsan_disable), &sanitizer) == 0 || !sanitizer.dli_fname) {
+        return "";
+    }
+    const char* assets = std::getenv("MEADOW_ASSETS");
+    const std::string suppressions = std::string(assets ? assets : "assets") + "/../scripts/lsan.supp";
+    return std::string("LD_PRELOAD='") + sanitizer.dli_fname + " /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so' " +
+           "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=" + suppressions + ":print_suppressions=0";
+}
+
 RunResult RunMeadow(const std::string& args, const std::string& env = "") {
-    // Under the sanitizers the GL driver's own allocations are reported once it is unloaded at exit,
-    // where they can no longer be told from ours; the in-process window tests keep it loaded and check.
-    return RunMeadowProcess(args, "ASAN_OPTIONS=detect_leaks=0 " + env);
+    return RunMeadowProcess(args, LeakCheckEnv() + " " + env);
 }
 
 class MeadowWindowRunTest : public ::testing::Test {
@@ -69,6 +90,17 @@ TEST_F(MeadowWindowRunTest, ATimedRunSavesOnTheWayOutAndReports) {
     EXPECT_GE(doc["simulatedSeconds"].get<double>(), 0.5);
     EXPECT_EQ(doc["prefs"]["Farm_SaveData"], "{\"Money\":50}");
     EXPECT_TRUE(doc["prefs"].contains("GlobalTimer")) << "written by the loss of focus at the end";
+}
+
+TEST_F(MeadowWindowRunTest, WithAReportTheBotsTaskLinesGoToStderrAndStdoutHoldsTheReportAlone) {
+    const std::string log = (dir / "stderr.txt").string();
+    RunResult r = RunMeadow(Common() + " --autoplay --seconds 2.5 --report json 2>" + log);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(doc.is_discarded()) << r.out;
+    std::ifstream in(log);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("task 0 BuyField done"), std::string::npos) << err;
 }
 
 } // namespace

@@ -18,10 +18,11 @@ bool JsonFile::Read(const std::string& path, const std::string& displayName, nlo
 }
 
 bool JsonFile::Parse(const std::string& text, const std::string& displayName, nlohmann::json& out, std::string& error) {
-    // The library reports where the text broke only through its exception; it stops here.
+    // The library reports where the text broke only through its exception; it stops here. Not only
+    // a parse_error: a number beyond a double (1e1111) is an out_of_range.
     try {
         out = nlohmann::json::parse(text, nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         error = displayName + ": malformed JSON: " + e.what();
         return false;
     }

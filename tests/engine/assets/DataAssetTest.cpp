@@ -72,6 +72,9 @@ TEST_F(DataAssetTest, WrongOrMissingAssetsReadNull) {
     Write("data/Typeless.json", R"({"fields": {}})");
     EXPECT_EQ(Assets::Get("Typeless", &error), nullptr);
     EXPECT_NE(error.find("assets/data/Typeless.json: \"type\""), std::string::npos) << error;
+    Write("data/Huge.json", "1e1111");
+    EXPECT_EQ(Assets::Get("Huge", &error), nullptr);
+    EXPECT_NE(error.find("assets/data/Huge.json: malformed JSON"), std::string::npos) << error;
     Write("data/Component.json", R"({"type": "TStacker"})");
     EXPECT_EQ(Assets::Get("Component", &error), nullptr);
     EXPECT_EQ(error, "assets/data/Component.json: \"TStacker\" is not a data asset type");

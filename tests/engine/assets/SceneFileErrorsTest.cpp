@@ -31,6 +31,9 @@ const std::vector<BrokenCase>& Cases() {
     static const std::vector<BrokenCase> cases = {
         {"MalformedJson", R"({"objects": [{"name": "Barn",}]})", {"assets/scenes/Test.json", "malformed JSON"}},
         {"RootIsNotAnObject", R"([1, 2])", {"assets/scenes/Test.json", "expected {\"objects\""}},
+        {"NumberBeyondADouble",
+         Scene(R"({"name": "A", "components": [{"type": "TValues", "fields": {"_int": 1e1111}}]})"),
+         {"assets/scenes/Test.json", "malformed JSON", "number overflow"}},
         {"UnknownRootKey", R"({"objects": [], "objcts": []})", {"unknown key \"objcts\""}},
         {"UnknownComponent",
          R"({"objects": [{"name": "Barn", "children": [{"name": "Stall_1", "components": [{"type": "TNope"}]}]}]})",

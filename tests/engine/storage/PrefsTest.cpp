@@ -1,5 +1,6 @@
 #include "engine/storage/Prefs.h"
 #include "engine/core/Log.h"
+#include "support/RawPrefs.h"
 
 #include <gtest/gtest.h>
 
@@ -258,6 +259,67 @@ TEST_F(PrefsTest, UnusableFileFallsBackToMemoryWithWarning) {
         Prefs::Close();
     }
     EXPECT_EQ(ReadAll(dir / "garbage.db"), garbage);
+}
+
+// Rows Prefs did not write (damage, another writer): a value of another kind than its type, or an
+// unknown type, is skipped with a warning and reads as absent, never as 0; the reason stays
+// until the key is written again.
+TEST_F(PrefsTest, RowsThatDoNotMatchTheirTypeAreSkippedAndReported) {
+    struct Case {
+        const char* key;
+        int type;
+        const char* value;
+        const char* reason; // empty: read
+    };
+    const Case cases[] = {
+        {"int", 0, "7", ""},
+        {"int null", 0, "NULL", "an integer key holds null"},
+        {"int text", 0, "'7'", "an integer key holds a text"},
+        {"int real", 0, "7.5", "an integer key holds a real number"},
+        {"int blob", 0, "x'07'", "an integer key holds a blob"},
+        {"float", 1, "2.5", ""},
+        {"float from int", 1, "3", ""},
+        {"float nan", 1, "NULL", ""},
+        {"float text", 1, "'2.5'", "a float key holds a text"},
+        {"string", 2, "'x'", ""},
+        {"string int", 2, "5", "a string key holds an integer"},
+        {"string null", 2, "NULL", "a string key holds null"},
+        {"string blob", 2, "x'41'", "a string key holds a blob"},
+        {"unknown", 3, "'x'", "unknown type 3"},
+        {"negative type", -1, "1", "unknown type -1"},
+    };
+    Prefs::Open(File());
+    Prefs::Close();
+    for (const Case& c : cases) {
+        std::string error;
+        ASSERT_TRUE(test::WriteRawPrefsRow(File(), c.key, c.type, c.value, error)) << error;
+    }
+    Log::Clear();
+    ASSERT_TRUE(Prefs::Open(File()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Prefs::Unreadable(c.key), c.reason);
+        EXPECT_EQ(Prefs::HasKey(c.key), std::string(c.reason).empty());
+        EXPECT_EQ(Log::Contains(std::string("skipping key '") + c.key + "': " + c.reason), *c.reason != '\0');
+    }
+    EXPECT_EQ(Prefs::GetInt("int"), 7);
+    EXPECT_EQ(Prefs::GetFloat("float from int"), 3.f);
+    EXPECT_TRUE(std::isnan(Prefs::GetFloat("float nan")));
+    EXPECT_EQ(Prefs::GetInt("int null", -1), -1);
+    EXPECT_EQ(Prefs::Get("string"), std::optional<PrefsValue>(std::string("x")));
+    EXPECT_EQ(Prefs::Get("int text"), std::nullopt);
+
+    // Written again, the key is sound; deleted, it is gone from the file as well.
+    Prefs::SetInt("int null", 4);
+    Prefs::DeleteKey("unknown");
+    EXPECT_EQ(Prefs::Unreadable("int null"), "");
+    EXPECT_EQ(Prefs::Unreadable("unknown"), "");
+    Prefs::Close();
+    Log::Clear();
+    ASSERT_TRUE(Prefs::Open(File()));
+    EXPECT_EQ(Prefs::GetInt("int null"), 4);
+    EXPECT_FALSE(Log::Contains("'unknown'"));
+    EXPECT_FALSE(Log::Contains("'int null'"));
 }
 
 } // namespace

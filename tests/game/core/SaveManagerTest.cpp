@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace meadow {
 namespace {
 
@@ -210,6 +212,9 @@ TEST_F(SaveManagerTest, CorruptOrMissingRecordsStartAnewAndKeepTheRest) {
     };
     const std::string bridgeBought = R"({"BuilderDatas":[{"BuilderType":4,"Status":true}]})";
     const Case cases[] = {
+        {"money missing", nullptr, bridgeBought.c_str(), R"({"Dog":true})", "Farm_SaveData", 50, true, true},
+        {"money as the new-game marker", "-1", bridgeBought.c_str(), R"({"Dog":true})", "Farm_SaveData", 50, true,
+         true},
         {"builders missing", R"({"Money":321})", nullptr, R"({"Dog":true})", "Farm_SaveBuilderData", 321, false, true},
         {"companion missing", R"({"Money":321})", bridgeBought.c_str(), nullptr, "Farm_SaveAnimalsData", 321, true,
          false},
@@ -262,16 +267,78 @@ TEST_F(SaveManagerTest, CorruptOrMissingRecordsStartAnewAndKeepTheRest) {
     }
 }
 
-TEST_F(SaveManagerTest, MoneyKeyOfAnotherTypeDoesNotWipeTheSave) {
-    Prefs::SetInt("Farm_SaveData", 5);
-    Prefs::SetString("Farm_SaveBuilderData", R"({"BuilderDatas":[{"BuilderType":4,"Status":true}]})");
-    Prefs::SetString("Farm_SaveAnimalsData", R"({"Dog":true})");
+TEST_F(SaveManagerTest, MoneyKeyOfAnotherTypeDoesNotWipeTheSaveAndIsReportedAsWhatItHolds) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"integer", [] { Prefs::SetInt("Farm_SaveData", 5); }, "Farm_SaveData is an integer, not a record"},
+        {"real", [] { Prefs::SetFloat("Farm_SaveData", -1.f); }, "Farm_SaveData is a real number, not a record"},
+        {"empty text", [] { Prefs::SetString("Farm_SaveData", ""); }, "Farm_SaveData is unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        Log::Clear();
+        c.store();
+        Prefs::SetString("Farm_SaveBuilderData", R"({"BuilderDatas":[{"BuilderType":4,"Status":true}]})");
+        Prefs::SetString("Farm_SaveAnimalsData", R"({"Dog":true})");
+        SaveManager::LoadAllData();
+        EXPECT_TRUE(Log::Contains("LoadData_old"));
+        EXPECT_TRUE(Log::Contains(c.warning));
+        EXPECT_FALSE(Log::Contains("missing"));
+        EXPECT_EQ(SaveManager::GetSaveData().Money, 50);
+        EXPECT_TRUE(SaveManager::GetBuilderList().GetStatusForType(BuilderType::Bridge));
+        EXPECT_TRUE(SaveManager::GetSaveDataByType(AnimalType::Dog));
+        EXPECT_EQ(Prefs::GetString("Farm_SaveData"), R"({"Money":50})");
+    }
+}
+
+// Only a scene without any record, or with nothing but the marker as its money, is a new game.
+TEST_F(SaveManagerTest, AnyRecordOfTheSceneMakesAContinuedGame) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"builders only", [] { Prefs::SetString("Farm_SaveBuilderData", "{}"); }},
+        {"companion only", [] { Prefs::SetString("Farm_SaveAnimalsData", R"({"Dog":true})"); }},
+        {"one level only", [] { Prefs::SetInt("Farm_SaveUpgradesData6", 2); }},
+    };
+    for (const auto& [name, store] : cases) {
+        SCOPED_TRACE(name);
+        Prefs::DeleteAll();
+        Log::Clear();
+        store();
+        SaveManager::LoadAllData();
+        EXPECT_TRUE(Log::Contains("LoadData_old"));
+        EXPECT_TRUE(Log::Contains("Farm_SaveData is missing; starting it anew"));
+    }
+    for (const char* money : {"", "-1"}) {
+        Prefs::DeleteAll();
+        Log::Clear();
+        if (*money != '\0') {
+            Prefs::SetString("Farm_SaveData", money);
+        }
+        Prefs::SetString("Island_SaveBuilderData", "{}"); // another scene's records do not count
+        SaveManager::LoadAllData();
+        EXPECT_TRUE(Log::Contains("LoadData_new")) << money;
+    }
+}
+
+TEST_F(SaveManagerTest, UpgradeLevelsOfAnotherTypeOrBelowZeroAreRenewedAsZero) {
+    Prefs::SetString("Farm_SaveData", R"({"Money":10})");
+    Prefs::SetString("Farm_SaveUpgradesData0", "3");
+    Prefs::SetFloat("Farm_SaveUpgradesData1", 2.f);
+    Prefs::SetInt("Farm_SaveUpgradesData2", -5);
+    Prefs::SetInt("Farm_SaveUpgradesData3", 4);
     SaveManager::LoadAllData();
-    EXPECT_TRUE(Log::Contains("LoadData_old"));
-    EXPECT_EQ(SaveManager::GetSaveData().Money, 50);
-    EXPECT_TRUE(SaveManager::GetBuilderList().GetStatusForType(BuilderType::Bridge));
-    EXPECT_TRUE(SaveManager::GetSaveDataByType(AnimalType::Dog));
-    EXPECT_EQ(Prefs::GetString("Farm_SaveData"), R"({"Money":50})");
+    EXPECT_EQ(SaveManager::GetUpgradeSaveData()._upgrades, (std::vector<int>{0, 0, 0, 4, 0, 0, 0}));
+    EXPECT_TRUE(Log::Contains("Farm_SaveUpgradesData0 is a text, not an integer"));
+    EXPECT_TRUE(Log::Contains("Farm_SaveUpgradesData1 is a real number, not an integer"));
+    EXPECT_TRUE(Log::Contains("Farm_SaveUpgradesData2 is -5, below level 0"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Prefs::Get("Farm_SaveUpgradesData" + std::to_string(i)), std::optional<PrefsValue>(0)) << i;
+    }
+    EXPECT_FALSE(Prefs::HasKey("Farm_SaveUpgradesData4")) << "an absent level is simply 0";
 }
 
 } // namespace

@@ -1,8 +1,12 @@
+#include "engine/core/Log.h"
+#include "game/core/SaveManager.h"
 #include "game/tutorial/TutorStep.h"
 #include "tests/game/tutorial/TutorialFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace meadow::test {
 namespace {
@@ -186,6 +190,53 @@ TEST_F(TutorTest, ADestroyedTutorLeavesNoHandlerBehind) {
     Frames(1);
     EXPECT_EQ(first->OnTutorEvent.count(), 0u);
     first->Raise(0); // would call into the freed tutor
+}
+
+// A step that cannot be read resumes at the furthest step the save proves (the leading tasks whose
+// events are on record, by flag or by purchase), so no done task is done and paid for again.
+TEST_F(TutorTest, AnUnreadableStepResumesAtTheFurthestProvenStep) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        int step;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"text", [] { Prefs::SetString("Tutor", "1"); }, 3, true},
+        {"real", [] { Prefs::SetFloat("Tutor", 9.f); }, 3, true},
+        {"negative", [] { Prefs::SetInt("Tutor", -2); }, 3, true},
+        {"lost", [] {}, 3, true},
+        {"lost, one flag of another type", [] { Prefs::SetString("WALKTROUGH_STEP1", "1"); }, 1, true},
+        {"lost, a purchase in place of a flag",
+         [] {
+             Prefs::DeleteKey("WALKTROUGH_STEP2");
+             Prefs::SetString("Sample_SaveData", R"({"Money":1})");
+             Prefs::SetString("Sample_SaveBuilderData", R"({"BuilderDatas":[{"BuilderType":1,"Status":true}]})");
+             SaveManager::LoadAllData();
+         },
+         3, true},
+        {"sound", [] { Prefs::SetInt("Tutor", 1); }, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteAll();
+        Log::Clear();
+        runtime->NewActiveScene("Sample");
+        for (int flag : {0, 1, 2, 4}) {
+            Prefs::SetInt(Tutor::FlagKey(flag), 1);
+        }
+        c.store();
+        Start();
+        EXPECT_EQ(tutor->GetCurrentStep(), c.step);
+        EXPECT_EQ(Prefs::GetInt("Tutor", -1), c.step);
+        EXPECT_EQ(Log::Contains("Tutor: Tutor starts anew at step " + std::to_string(c.step)), c.warned);
+    }
+    Prefs::DeleteAll();
+    Log::Clear();
+    runtime->NewActiveScene("Sample");
+    Start();
+    EXPECT_EQ(Prefs::GetInt("Tutor", -1), 0);
+    EXPECT_FALSE(Log::Contains("Tutor:")) << "a first start is no damage";
 }
 
 } // namespace

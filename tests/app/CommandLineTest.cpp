@@ -1,0 +1,61 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace meadow::app {
+namespace {
+
+// Splits on spaces; argv[0] is the program.
+bool Parse(const std::string& line, Options& options, std::string& error) {
+    std::vector<std::string> words{"meadow"};
+    std::istringstream in(line);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+TEST(CommandLineTest, RunsThatCouldNotDoWhatTheyAskAreUsageErrors) {
+    struct Case {
+        const char* line;
+        const char* error; // fragment; empty when the line is accepted
+    };
+    const Case cases[] = {
+        {"--headless --seconds 2.5", ""},
+        {"--seconds 0", ""},
+        {"--seconds 1000000", ""},
+        {"--seconds inf", "--seconds needs a number of seconds from 0 to 1000000"},
+        {"--seconds infinity", "--seconds needs a number"},
+        {"--seconds nan", "--seconds needs a number"},
+        {"--seconds 1e30", "--seconds needs a number"},
+        {"--seconds 1000001", "--seconds needs a number"},
+        {"--seconds -1", "--seconds needs a number"},
+        {"--at inf --screenshot a.png", "--at needs a number"},
+        {"--screenshot a.png --at 2 --seconds 2", ""},
+        {"--screenshot a.png --at 0.5", ""},
+        {"--screenshot a.png --at 3 --seconds 2", "--at is after the end of the run"},
+        {"--seconds 2 --screenshot a.png", ""},
+        {"--seconds 0.5 --screenshot a.png", "--at is after the end of the run"},
+        {"--headless --screenshot a.png", "--screenshot needs a window"},
+        {"--screenshot a.png --at 0.5 --headless", "--screenshot needs a window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Options options;
+        std::string error;
+        const bool accepted = Parse(c.line, options, error);
+        EXPECT_EQ(accepted, *c.error == '\0') << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+} // namespace
+} // namespace meadow::app
