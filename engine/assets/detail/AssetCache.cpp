@@ -146,7 +146,8 @@ DataAsset* AssetCache::LoadAsset(const std::string& name, std::string& error) {
         LoadContext context(display, false);
         const std::string prefix = display + ": asset " + typeName;
         if (!FieldReader::ReadFields([asset](FieldVisitor& f) { asset->Fields(f); }, *fields, prefix, "", context,
-                                     error)) {
+                                     error) ||
+            !FieldReader::RunChecks(context, error)) {
             return nullptr;
         }
     }
