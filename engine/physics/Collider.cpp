@@ -50,7 +50,7 @@ RigidBody* Collider::attachedRigidbody() const {
 void Collider::Fields(FieldVisitor& f) {
     f("enabled", _enabled);
     f("isTrigger", _isTrigger);
-    f("center", _center);
+    f("center", _center, Range(-10000.0, 10000.0));
 }
 
 void Collider::OnEnable() {

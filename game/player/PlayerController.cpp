@@ -27,10 +27,10 @@ void PlayerController::Fields(FieldVisitor& f) {
     f("_material", _material);
     f("_cutPoint", _cutPoint);
     f("_saw", _saw);
-    f("_movementSpeed", _movementSpeed);
-    f("_workSpeedReduce", _workSpeedReduce);
-    f("_speedReducingTime", _speedReducingTime);
-    f("_sawingHandsChangeSpeed", _sawingHandsChangeSpeed);
+    f("_movementSpeed", _movementSpeed, Range(0.0, 10000.0));
+    f("_workSpeedReduce", _workSpeedReduce, Range(0.0, 1.0));
+    f("_speedReducingTime", _speedReducingTime, Range(0.0, 60.0));
+    f("_sawingHandsChangeSpeed", _sawingHandsChangeSpeed, Range(0.0, 1000.0));
 }
 
 void PlayerController::Init(FloatingJoystick* joystick, Camera* camera, UIController* uIController,

@@ -68,9 +68,16 @@ bool ReadNumbers(const json& v, size_t count, float* out) {
     return true;
 }
 
+// Bounds in full ("1000000"); float values as short as they read ("1e-06", not "9.99999997e-07").
 std::string Number(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+std::string FloatText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
     return buf;
 }
 
@@ -78,10 +85,11 @@ std::string Number(double v) {
 std::string CheckNumbers(const float* values, size_t count, const Range* range) {
     for (size_t i = 0; i < count; ++i) {
         if (!std::isfinite(values[i])) {
-            return "value " + Number(values[i]) + " is not a finite float";
+            return "value " + FloatText(values[i]) + " is not a finite float";
         }
         if (range && (values[i] < range->min || values[i] > range->max)) {
-            return "value " + Number(values[i]) + " is out of range " + Number(range->min) + ".." + Number(range->max);
+            return "value " + FloatText(values[i]) + " is out of range " + Number(range->min) + ".." +
+                   Number(range->max);
         }
     }
     return "";
