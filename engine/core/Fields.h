@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -120,14 +121,26 @@ struct FieldType {
     bool (*validate)(void* object, std::string& error) = nullptr;
 };
 
-// One field of one object: its type table, its address and the limits declared with it.
+// One field of one object: its type table, its address and the limits declared with it. The
+// limits are held by value, so a visitor may keep the reference after the Fields call.
 struct FieldRef {
     const FieldType* type;
     void* ptr;
-    const Range* range = nullptr;
+    std::optional<Range> range = std::nullopt;
 };
 
 template <class T> constexpr const FieldType& FieldTypeOf();
+
+namespace fields_detail {
+
+// The kinds the loader checks against a Range: numbers, vectors and lists of them.
+template <class T>
+struct TakesRange
+    : std::bool_constant<(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_same_v<T, Vector2> ||
+                         std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>> {};
+template <class E, class A> struct TakesRange<std::vector<E, A>> : TakesRange<E> {};
+
+} // namespace fields_detail
 
 // Handed to Fields(FieldVisitor& f); the object calls f("name", field) once per editor-set field.
 class FieldVisitor {
@@ -136,7 +149,8 @@ public:
 
     template <class T> void operator()(const char* name, T& value) { Field(name, FieldRef{&FieldTypeOf<T>(), &value}); }
     template <class T> void operator()(const char* name, T& value, const Range& range) {
-        Field(name, FieldRef{&FieldTypeOf<T>(), &value, &range});
+        static_assert(fields_detail::TakesRange<T>::value, "a Range applies to numbers, vectors and lists of them");
+        Field(name, FieldRef{&FieldTypeOf<T>(), &value, range});
     }
 
     virtual void Field(const char* name, const FieldRef& field) = 0;

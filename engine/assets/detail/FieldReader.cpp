@@ -82,7 +82,7 @@ std::string FloatText(float v) {
 }
 
 // The first of the numbers that is not finite or lies outside the range, as a message; "" when all fit.
-std::string CheckNumbers(const float* values, size_t count, const Range* range) {
+std::string CheckNumbers(const float* values, size_t count, const std::optional<Range>& range) {
     for (size_t i = 0; i < count; ++i) {
         if (!std::isfinite(values[i])) {
             return "value " + FloatText(values[i]) + " is not a finite float";
@@ -330,7 +330,7 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
                         ": expected [t, v, in, out] or [t, v], got " + v[i].dump();
                 return false;
             }
-            if (std::string problem = CheckNumbers(k.data(), 4, nullptr); !problem.empty()) {
+            if (std::string problem = CheckNumbers(k.data(), 4, std::nullopt); !problem.empty()) {
                 return fail("key " + std::to_string(i) + ": " + problem);
             }
             keys.push_back(k);
