@@ -236,17 +236,12 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
         if (!v.is_number()) {
             return expected("float");
         }
-        const double previous = t.getFloat(field.ptr);
         t.setFloat(field.ptr, v.get<double>());
         // Read back: a double too large for a float field is infinite there.
         const float value = static_cast<float>(t.getFloat(field.ptr));
         std::string problem = std::isfinite(value) ? CheckNumbers(&value, 1, field.range)
                                                    : "value " + v.dump() + " is not a finite float";
-        if (!problem.empty()) {
-            t.setFloat(field.ptr, previous);
-            return fail(problem);
-        }
-        return true;
+        return problem.empty() || fail(problem);
     }
     case FieldKind::Bool:
         if (!v.is_boolean()) {
