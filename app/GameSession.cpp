@@ -4,6 +4,7 @@
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RoutineFailures.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -52,6 +53,14 @@ bool GameSession::Start(std::string& error) {
         return false;
     }
     if (SceneManager::sceneCountInBuildSettings() > 1 && !SceneManager::LoadScene(1, &error)) {
+        return false;
+    }
+    // The loading frame: the scene's composition root initialises everything in it. A routine
+    // that ends with an exception there leaves the game half made, so the start fails.
+    RoutineFailures::Clear();
+    _runtime->Frame(settings.headlessFrameTime);
+    if (RoutineFailures::Any()) {
+        error = "the game failed to start: " + RoutineFailures::First();
         return false;
     }
     return true;

@@ -18,7 +18,9 @@ public:
     explicit GameSession(const Options& options);
     ~GameSession();
 
-    // False with a message when the game cannot start (a broken scene file, say).
+    // Loads the first scenes and runs the loading frame, the first frame of the run. False with a
+    // message when the game cannot start: a broken scene file, or a routine that ended with an
+    // exception in the loading frame.
     bool Start(std::string& error);
     void Frame(float deltaTime);
     // Loss of focus first, so that every record is written, then the scene is torn down.

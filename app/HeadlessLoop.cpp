@@ -35,7 +35,8 @@ int RunHeadless(const Options& options) {
             std::fflush(out);
         };
     }
-    for (long i = 0; i < frames; ++i) {
+    // The session's start ran the first frame.
+    for (long i = 1; i < frames; ++i) {
         if (autoplay) {
             autoplay->Tick();
         }

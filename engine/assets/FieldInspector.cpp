@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/assets/Template.h"
 #include "engine/assets/detail/TypeNames.h"
+#include "engine/core/Methods.h"
 
 #include <cmath>
 #include <cstdio>
@@ -111,6 +112,8 @@ std::string FieldInspector::KindText(const FieldType& type) {
         return "list of " + KindText(*type.element);
     case FieldKind::Struct:
         return TypeNames::Of(type.structType());
+    case FieldKind::Argument:
+        return "argument";
     }
     return "?";
 }
@@ -179,6 +182,22 @@ std::string FieldInspector::ValueText(const FieldRef& field) {
         return std::to_string(t.size(p)) + " items";
     case FieldKind::Struct:
         return "";
+    case FieldKind::Argument: {
+        const auto& value = static_cast<const MethodArgument*>(p)->value;
+        if (const int* i = std::get_if<int>(&value)) {
+            return std::to_string(*i);
+        }
+        if (const float* f = std::get_if<float>(&value)) {
+            return Number(*f);
+        }
+        if (const bool* b = std::get_if<bool>(&value)) {
+            return *b ? "true" : "false";
+        }
+        if (const std::string* s = std::get_if<std::string>(&value)) {
+            return "\"" + *s + "\"";
+        }
+        return "none";
+    }
     }
     return "";
 }

@@ -13,6 +13,7 @@ class Collider;
 class ComponentIndex;
 class FieldVisitor;
 class GameObject;
+class MethodVisitor;
 class Transform;
 class Runtime;
 
@@ -31,6 +32,8 @@ public:
 
     // Editor-set fields, declared once for the loader, template cloning and the inspector.
     virtual void Fields(FieldVisitor&) {}
+    // Methods that files may call (button listeners), declared once; see engine/core/Methods.h.
+    virtual void Methods(MethodVisitor&) {}
 
     // Active in the hierarchy and, for a behaviour, enabled.
     bool isActiveAndEnabled() const;

@@ -8,7 +8,14 @@
 // Quaternion (Euler degrees in files), enums (integers, or names with MEADOW_ENUM_NAMES),
 // AnimationCurve, references to scene objects (Transform*, GameObject*, T* and Ref<T> for a
 // component type or interface T), Template, pointers to DataAsset types, std::vector of any of
-// these, and plain structs with their own Fields(FieldVisitor&).
+// these, plain structs with their own Fields(FieldVisitor&), and MethodArgument (nothing, or one
+// int, float, bool or string).
+//
+// Limits are declared with the field, f("_spacing", _spacing, Range(0.05f, 100.f)): the loader
+// rejects a file whose value lies outside them (for a vector, any component; for a list, any
+// element). Floats must be finite in any case. A struct with `bool Validate(std::string& error)`
+// is checked once every reference of its file is set; a false return fails the load with the
+// message, after the file, object and field.
 
 #include "engine/core/Component.h"
 #include "engine/core/DataAsset.h"
@@ -16,10 +23,12 @@
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,6 +40,7 @@ namespace meadow {
 class AnimationCurve;
 class FieldVisitor;
 class Template;
+struct MethodArgument;
 
 enum class FieldKind : uint8_t {
     Int,
@@ -48,6 +58,14 @@ enum class FieldKind : uint8_t {
     Asset,
     List,
     Struct,
+    Argument, // MethodArgument
+};
+
+// The closed interval a value read from a file must lie in.
+struct Range {
+    constexpr Range(double low, double high) : min(low), max(high) {}
+    double min;
+    double max;
 };
 
 // What a reference field points at in the scene.
@@ -99,15 +117,30 @@ struct FieldType {
     // Struct.
     void (*fields)(void* object, FieldVisitor& visitor) = nullptr;
     const std::type_info& (*structType)() = nullptr;
+    // Struct: null unless the struct has a Validate hook.
+    bool (*validate)(void* object, std::string& error) = nullptr;
 };
 
-// One field of one object: its type table and its address.
+// One field of one object: its type table, its address and the limits declared with it. The
+// limits are held by value, so a visitor may keep the reference after the Fields call.
 struct FieldRef {
     const FieldType* type;
     void* ptr;
+    std::optional<Range> range = std::nullopt;
 };
 
 template <class T> constexpr const FieldType& FieldTypeOf();
+
+namespace fields_detail {
+
+// The kinds the loader checks against a Range: numbers, vectors and lists of them.
+template <class T>
+struct TakesRange
+    : std::bool_constant<(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) || std::is_same_v<T, Vector2> ||
+                         std::is_same_v<T, Vector3> || std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>> {};
+template <class E, class A> struct TakesRange<std::vector<E, A>> : TakesRange<E> {};
+
+} // namespace fields_detail
 
 // Handed to Fields(FieldVisitor& f); the object calls f("name", field) once per editor-set field.
 class FieldVisitor {
@@ -115,6 +148,10 @@ public:
     virtual ~FieldVisitor() = default;
 
     template <class T> void operator()(const char* name, T& value) { Field(name, FieldRef{&FieldTypeOf<T>(), &value}); }
+    template <class T> void operator()(const char* name, T& value, const Range& range) {
+        static_assert(fields_detail::TakesRange<T>::value, "a Range applies to numbers, vectors and lists of them");
+        Field(name, FieldRef{&FieldTypeOf<T>(), &value, range});
+    }
 
     virtual void Field(const char* name, const FieldRef& field) = 0;
 };
@@ -130,6 +167,11 @@ template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type 
 template <class T>
 concept HasFields = requires(T& t, FieldVisitor& f) {
     t.Fields(f);
+};
+
+template <class T>
+concept HasValidate = requires(T& t, std::string& error) {
+    { t.Validate(error) } -> std::same_as<bool>;
 };
 
 template <class E>
@@ -249,11 +291,22 @@ template <class E> struct ListTable {
     };
 };
 
+using ValidateFn = bool (*)(void* object, std::string& error);
+
+template <class T> constexpr ValidateFn ValidatorOf() {
+    if constexpr (HasValidate<T>) {
+        return [](void* o, std::string& e) { return static_cast<T*>(o)->Validate(e); };
+    } else {
+        return nullptr;
+    }
+}
+
 template <class T> struct StructTable {
     static constexpr FieldType TYPE{
         .kind = FieldKind::Struct,
         .fields = [](void* o, FieldVisitor& f) { static_cast<T*>(o)->Fields(f); },
         .structType = []() -> const std::type_info& { return typeid(T); },
+        .validate = ValidatorOf<T>(),
     };
 };
 
@@ -281,6 +334,8 @@ template <class T> constexpr const FieldType& FieldTypeOf() {
         return PlainTable<FieldKind::Curve>::TYPE;
     } else if constexpr (std::is_same_v<T, Template>) {
         return PlainTable<FieldKind::Template>::TYPE;
+    } else if constexpr (std::is_same_v<T, MethodArgument>) {
+        return PlainTable<FieldKind::Argument>::TYPE;
     } else if constexpr (std::is_pointer_v<T>) {
         return PointerTable<std::remove_cv_t<std::remove_pointer_t<T>>>::TYPE;
     } else if constexpr (IsRef<T>::value) {

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/RoutineFailures.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
@@ -53,13 +54,16 @@ Routine::~Routine() {
 }
 
 void RoutinePromise::unhandled_exception() {
+    std::string message;
     try {
         std::rethrow_exception(std::current_exception());
     } catch (const std::exception& e) {
-        Log::Error(std::string("A routine ended with an exception: ") + e.what());
+        message = std::string("A routine ended with an exception: ") + e.what();
     } catch (...) {
-        Log::Error("A routine ended with an unknown exception");
+        message = "A routine ended with an unknown exception";
     }
+    Log::Error(message);
+    RoutineFailures::Record(message);
 }
 
 bool RoutineHandle::IsRunning() const {

@@ -16,7 +16,7 @@ void BoxCollider::SetSize(const Vector3& size) {
 
 void BoxCollider::Fields(FieldVisitor& f) {
     Collider::Fields(f);
-    f("size", _size);
+    f("size", _size, Range(0.0, 10000.0));
 }
 
 Bounds BoxCollider::bounds() const {

@@ -31,8 +31,8 @@ void CapsuleCollider::SetHeight(float height) {
 
 void CapsuleCollider::Fields(FieldVisitor& f) {
     Collider::Fields(f);
-    f("radius", _radius);
-    f("height", _height);
+    f("radius", _radius, Range(0.0, 1000.0));
+    f("height", _height, Range(0.0, 10000.0));
 }
 
 Bounds CapsuleCollider::bounds() const {

@@ -51,7 +51,7 @@ void Collider::Fields(FieldVisitor& f) {
     _recheck = true;
     f("enabled", _enabled);
     f("isTrigger", _isTrigger);
-    f("center", _center);
+    f("center", _center, Range(-10000.0, 10000.0));
 }
 
 void Collider::OnEnable() {

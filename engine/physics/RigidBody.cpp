@@ -119,7 +119,7 @@ void RigidBody::MoveRotation(const Quaternion& rotation) {
 
 void RigidBody::Fields(FieldVisitor& f) {
     _recheck = true;
-    f("mass", _mass);
+    f("mass", _mass, Range(0.0, 1000000.0));
     f("isKinematic", _isKinematic);
     f("useGravity", _useGravity);
     f("constraints", _constraints);

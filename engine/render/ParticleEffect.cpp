@@ -120,8 +120,8 @@ float ParticleEffect::SizeOf(const Particle& p) const {
 
 void ParticleEffect::Fields(FieldVisitor& f) {
     Settings& k = _settings;
-    f("_count", k.count);
-    f("_lifetime", k.lifetime);
+    f("_count", k.count, Range(0, 1000));
+    f("_lifetime", k.lifetime, Range(0.0, 60.0));
     f("_speed", k.speed);
     f("_speedRandomness", k.speedRandomness);
     f("_spread", k.spread);
@@ -131,7 +131,7 @@ void ParticleEffect::Fields(FieldVisitor& f) {
     f("_sizeEnd", k.sizeEnd);
     f("_gravity", k.gravity);
     f("_looping", k.looping);
-    f("_rate", k.rate);
+    f("_rate", k.rate, Range(0.0, 1000.0));
     f("_playOnAwake", k.playOnAwake);
 }
 

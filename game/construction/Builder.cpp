@@ -40,8 +40,8 @@ void Builder::Fields(FieldVisitor& f) {
     f("_moneyFlyingCurve", _moneyFlyingCurve);
     f("_moneyFlyingHeight", _moneyFlyingHeight);
     f("_moneyFlyingRightLenght", _moneyFlyingRightLenght);
-    f("_cost", _cost);
-    f("_moneyFlyingDuration", _moneyFlyingDuration);
+    f("_cost", _cost, Range(0, 1000000));
+    f("_moneyFlyingDuration", _moneyFlyingDuration, Range(0.01, 10.0));
 }
 
 void Builder::Configure(BuilderType builderType, int cost, GameObject* building, GameObject* construction,

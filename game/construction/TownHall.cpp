@@ -13,7 +13,7 @@ MEADOW_COMPONENT(TownHall);
 
 void TownHall::Fields(FieldVisitor& f) {
     f("_trigger", _trigger);
-    f("_triggerActivationDelay", _triggerActivationDelay);
+    f("_triggerActivationDelay", _triggerActivationDelay, Range(0.0, 60.0));
 }
 
 void TownHall::PersonalInit() {

@@ -46,7 +46,7 @@ void Startup::Fields(FieldVisitor& f) {
     f("_resourcePrefabsContainer", _resourcePrefabsContainer);
     f("_upgradeDataContainer", _upgradeDataContainer);
     f("_eventSystemTemplate", _eventSystemTemplate);
-    f("_timeBeforeShowingReviewPanel", _timeBeforeShowingReviewPanel);
+    f("_timeBeforeShowingReviewPanel", _timeBeforeShowingReviewPanel, Range(0.0, 100000.0));
 }
 
 void Startup::SetDataAssets(ResourcePrefabsContainer* resourcePrefabsContainer,

@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace meadow {
 
@@ -35,21 +38,21 @@ void Field::Fields(FieldVisitor& f) {
     f("_grassMaterial", _grassMaterial);
     f("_collider", _collider);
     f("_particleTemplate", _particleTemplate);
-    f("_particlesAmount", _particlesAmount);
+    f("_particlesAmount", _particlesAmount, Range(0, 100));
     f("_grassTemplate", _grassTemplate);
     f("_resourceToProduce", _resourceToProduce);
     f("_patent", _patent);
-    f("_offsetX", _offsetX);
-    f("_offsetZ", _offsetZ);
-    f("_positionXRand", _positionXRand);
-    f("_positionZRand", _positionZRand);
-    f("_rotateRand", _rotateRand);
-    f("_borderSize", _borderSize);
-    f("_spawnRate", _spawnRate);
-    f("_searchCount", _searchCount);
+    f("_offsetX", _offsetX, Range(0.05, 100.0));
+    f("_offsetZ", _offsetZ, Range(0.05, 100.0));
+    f("_positionXRand", _positionXRand, Range(0.0, 10.0));
+    f("_positionZRand", _positionZRand, Range(0.0, 10.0));
+    f("_rotateRand", _rotateRand, Range(0.0, 360.0));
+    f("_borderSize", _borderSize, Range(0.0, 100.0));
+    f("_spawnRate", _spawnRate, Range(1, 1000));
+    f("_searchCount", _searchCount, Range(1, 10000));
     f("_shakingCurves", _shakingCurves);
     f("_shakingPower", _shakingPower);
-    f("_shakingTimer", _shakingTimer);
+    f("_shakingTimer", _shakingTimer, Range(0.01, 10.0));
     f("_isShakeOnCutting", _isShakeOnCutting);
     f("_isSpawnByRows", _isSpawnByRows);
 }
@@ -133,8 +136,19 @@ void Field::Create() {
     Bounds bounds = _collider->bounds();
     Vector3 lo = bounds.min();
     Vector3 hi = bounds.max();
-    _height = _offsetZ > 0.f ? static_cast<int>(std::fabs(hi.z - lo.z) / _offsetZ) : 0;
-    _width = _offsetX > 0.f ? static_cast<int>(std::fabs(hi.x - lo.x) / _offsetX) : 0;
+    const double rows = _offsetZ > 0.f ? std::floor(std::fabs(static_cast<double>(hi.z - lo.z)) / _offsetZ) : 0.0;
+    const double columns = _offsetX > 0.f ? std::floor(std::fabs(static_cast<double>(hi.x - lo.x)) / _offsetX) : 0.0;
+    // Each file value is within its limits, but their product may still ask for more than a phone
+    // holds: the field refuses, and the start fails with the reason.
+    if (!(rows * columns <= static_cast<double>(MAX_CELLS))) {
+        char grid[96];
+        std::snprintf(grid, sizeof grid, "%.0f x %.0f", columns, rows);
+        throw std::length_error("Field " + gameObject()->name() + ": a grid of " + grid +
+                                " plants is over the limit of " + std::to_string(MAX_CELLS) +
+                                " (the area's size and scale over the spacing)");
+    }
+    _height = static_cast<int>(rows);
+    _width = static_cast<int>(columns);
     size_t cells = static_cast<size_t>(_height) * static_cast<size_t>(_width);
     _grasses.assign(cells, Ref<GameObject>());
     _activationMap.assign(cells, 0);

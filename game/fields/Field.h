@@ -29,6 +29,8 @@ public:
     static constexpr int PASS_COUNT = 3;
     // The field grows back once no more than this many counted plants stand.
     static constexpr int REGROW_STANDING = 100;
+    // The most plants a field plants; Init throws std::length_error for a larger grid.
+    static constexpr int MAX_CELLS = 250000;
     static constexpr float GROUND_RAY_HEIGHT = 10.f;
     static constexpr float GROUND_RAY_LENGTH = 12.f;
     static constexpr float OUTSIDE_RAY_HEIGHT = 20.f;

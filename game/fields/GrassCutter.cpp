@@ -15,7 +15,7 @@ MEADOW_COMPONENT(GrassCutter);
 
 void GrassCutter::Fields(FieldVisitor& f) {
     f("BackStacker", BackStacker);
-    f("SawSize", SawSize);
+    f("SawSize", SawSize, Range(0.0, 10.0));
     f("IsPlayer", IsPlayer);
     f("_cutPoints", _cutPoints);
     f("_playerController", _playerController);

@@ -15,19 +15,19 @@ void CameraMovement::Fields(FieldVisitor& f) {
     f("_offset", _offset);
     f("_zoom", _zoom);
     f("_zoomEndValue", _zoomEndValue);
-    f("_zoomDuration", _zoomDuration);
+    f("_zoomDuration", _zoomDuration, Range(0.0, 60.0));
     f("_ease", _ease);
     f("_positionForAnimal", _positionForAnimal);
     f("_rotationForAnimal", _rotationForAnimal);
-    f("_durationForAnimal", _durationForAnimal);
+    f("_durationForAnimal", _durationForAnimal, Range(0.0, 60.0));
     f("_easeForAnimal", _easeForAnimal);
     f("_positionForSkins", _positionForSkins);
     f("_rotationForSkins", _rotationForSkins);
-    f("_durationForSkins", _durationForSkins);
+    f("_durationForSkins", _durationForSkins, Range(0.0, 60.0));
     f("_easeForSkins", _easeForSkins);
     f("_positionForCowSex", _positionForCowSex);
     f("_rotationForCowSex", _rotationForCowSex);
-    f("_durationForCowSex", _durationForCowSex);
+    f("_durationForCowSex", _durationForCowSex, Range(0.0, 60.0));
     f("_easeForCowSex", _easeForCowSex);
 }
 

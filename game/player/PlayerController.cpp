@@ -11,9 +11,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/FloatingJoystick.h"
-#include "game/player/CharacterAnimation.h"
+#include "game/characters/CharacterAnimation.h"
+#include "game/characters/HandsIK.h"
 #include "game/player/CharacterMovement.h"
-#include "game/player/HandsIK.h"
 #include "game/upgrades/UpgradeData.h"
 #include "game/upgrades/UpgradeDataContainer.h"
 #include "game/upgrades/UpgradeUpdater.h"
@@ -27,10 +27,10 @@ void PlayerController::Fields(FieldVisitor& f) {
     f("_material", _material);
     f("_cutPoint", _cutPoint);
     f("_saw", _saw);
-    f("_movementSpeed", _movementSpeed);
-    f("_workSpeedReduce", _workSpeedReduce);
-    f("_speedReducingTime", _speedReducingTime);
-    f("_sawingHandsChangeSpeed", _sawingHandsChangeSpeed);
+    f("_movementSpeed", _movementSpeed, Range(0.0, 10000.0));
+    f("_workSpeedReduce", _workSpeedReduce, Range(0.0, 1.0));
+    f("_speedReducingTime", _speedReducingTime, Range(0.0, 60.0));
+    f("_sawingHandsChangeSpeed", _sawingHandsChangeSpeed, Range(0.0, 1000.0));
 }
 
 void PlayerController::Init(FloatingJoystick* joystick, Camera* camera, UIController* uIController,

@@ -11,10 +11,10 @@ namespace meadow {
 MEADOW_COMPONENT(Assembler);
 
 void Assembler::Fields(FieldVisitor& f) {
-    f("_resourcesAmountToCreateNew", _resourcesAmountToCreateNew);
+    f("_resourcesAmountToCreateNew", _resourcesAmountToCreateNew, Range(1, 1000));
     f("_resourcesToAssemble", _resourcesToAssemble);
     f("_stacker", _stacker);
-    f("_timeBetweenAssemble", _timeBetweenAssemble);
+    f("_timeBetweenAssemble", _timeBetweenAssemble, Range(0.0, 60.0));
 }
 
 void Assembler::Configure(ResourceCollector* feeder, Stacker* stacker, int resourcesAmountToCreateNew,

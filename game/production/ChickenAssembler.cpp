@@ -21,10 +21,10 @@ ChickenAssembler::ChickenAssembler()
     : EAT_HASH(Animator::StringToHash("EatTrigger")), IS_MOVING_HASH(Animator::StringToHash("IsMoving")) {}
 
 void ChickenAssembler::Fields(FieldVisitor& f) {
-    f("_resourcesAmountToCreateNew", _resourcesAmountToCreateNew);
+    f("_resourcesAmountToCreateNew", _resourcesAmountToCreateNew, Range(1, 1000));
     f("_resourcesToAssemble", _resourcesToAssemble);
     f("_stacker", _stacker);
-    f("_timeBetweenAssemble", _timeBetweenAssemble);
+    f("_timeBetweenAssemble", _timeBetweenAssemble, Range(0.0, 60.0));
     f("_chickenBarn", _chickenBarn);
     f("_eggTemplate", _eggTemplate);
     f("_eggSpawnPoint", _eggSpawnPoint);
@@ -36,8 +36,8 @@ void ChickenAssembler::Fields(FieldVisitor& f) {
     f("_chickenAnimator", _chickenAnimator);
     f("_chickenPopScaleCurve", _chickenPopScaleCurve);
     f("_featherBurst", _featherBurst);
-    f("_movementSpeed", _movementSpeed);
-    f("_idleTime", _idleTime);
+    f("_movementSpeed", _movementSpeed, Range(0.0, 100.0));
+    f("_idleTime", _idleTime, Range(0.0, 600.0));
 }
 
 void ChickenAssembler::Configure(ResourceCollector* feeder, Stacker* stacker, ChickenBarn* chickenBarn,

@@ -20,8 +20,8 @@ void ChickenBarn::Fields(FieldVisitor& f) {
     f("_stacker", _stacker);
     f("_eggsPath", _eggsPath);
     f("_yFlyingCurve", _yFlyingCurve);
-    f("_eggMovementSpeed", _eggMovementSpeed);
-    f("_eggHeight", _eggHeight);
+    f("_eggMovementSpeed", _eggMovementSpeed, Range(0.01, 100.0));
+    f("_eggHeight", _eggHeight, Range(0.0, 100.0));
 }
 
 void ChickenBarn::Configure(Stacker* stacker, Transform* eggsPath, AnimationCurve yFlyingCurve) {

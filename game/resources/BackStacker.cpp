@@ -47,9 +47,9 @@ void BackStacker::Fields(FieldVisitor& f) {
     f("_backpackPoint", _backpackPoint);
     f("_yAnimationCurve", _yAnimationCurve);
     f("_rotationCurve", _rotationCurve);
-    f("_yAnimationCurvePower", _yAnimationCurvePower);
-    f("_rowOffset", _rowOffset);
-    f("_capacity", _capacity);
+    f("_yAnimationCurvePower", _yAnimationCurvePower, Range(0.0, 100.0));
+    f("_rowOffset", _rowOffset, Range(0.0, 10.0));
+    f("_capacity", _capacity, Range(0, 10000));
     f("_isDivideStackers", _isDivideStackers);
 }
 

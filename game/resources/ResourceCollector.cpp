@@ -21,11 +21,11 @@ MEADOW_COMPONENT(ResourceCollector);
 void ResourceCollector::Fields(FieldVisitor& f) {
     f("_yFlyingCurve", _yFlyingCurve);
     f("_amountText", _amountText);
-    f("_maxHeight", _maxHeight);
-    f("_timeToFly", _timeToFly);
-    f("_timeBetweenThrowing", _timeBetweenThrowing);
+    f("_maxHeight", _maxHeight, Range(0.0, 100.0));
+    f("_timeToFly", _timeToFly, Range(0.01, 10.0));
+    f("_timeBetweenThrowing", _timeBetweenThrowing, Range(0.0, 10.0));
     f("_resourceTypes", _resourceTypes);
-    f("_capacity", _capacity);
+    f("_capacity", _capacity, Range(1, 10000));
 }
 
 void ResourceCollector::Start() {

@@ -10,9 +10,9 @@ MEADOW_DATA_ASSET(ResourcePrefabsContainer);
 
 void ResourcePrefabsContainer::ResourceMap::Fields(FieldVisitor& f) {
     f("Type", Type);
-    f("Size", Size);
+    f("Size", Size, Range(1, 100));
     f("Template", Template);
-    f("Price", Price);
+    f("Price", Price, Range(0, 100000));
 }
 
 void ResourcePrefabsContainer::Fields(FieldVisitor& f) {

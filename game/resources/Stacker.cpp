@@ -28,14 +28,14 @@ void Stacker::Fields(FieldVisitor& f) {
     f("_to", _to);
     f("_stackPoint", _stackPoint);
     f("_amountText", _amountText);
-    f("_width", _width);
-    f("_height", _height);
-    f("_depth", _depth);
+    f("_width", _width, Range(1, 100));
+    f("_height", _height, Range(1, 100));
+    f("_depth", _depth, Range(1, 100));
     f("_sacleCurve", _sacleCurve);
     f("_rotationCurve", _rotationCurve);
-    f("_animationDuration", _animationDuration);
+    f("_animationDuration", _animationDuration, Range(0.01, 10.0));
     f("_resourceOffset", _resourceOffset);
-    f("_distanceToCollect", _distanceToCollect);
+    f("_distanceToCollect", _distanceToCollect, Range(0.0, 100.0));
 }
 
 void Stacker::Configure(ResourcePrefabsContainer* resourcePrefabs, ResourceType to, Transform* stackPoint) {

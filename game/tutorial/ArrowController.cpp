@@ -16,7 +16,7 @@ void ArrowController::Fields(FieldVisitor& f) {
     f("_distance", _distance);
     f("_model", _model);
     f("_bobHeight", _bobHeight);
-    f("_bobDuration", _bobDuration);
+    f("_bobDuration", _bobDuration, Range(0.01, 10.0));
 }
 
 void ArrowController::SetArrow(Transform* arrow, float distance) {

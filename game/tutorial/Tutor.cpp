@@ -24,7 +24,7 @@ std::string Tutor::FlagKey(int step) {
 }
 
 void Tutor::Fields(FieldVisitor& f) {
-    f("StepCount", StepCount);
+    f("StepCount", StepCount, Range(0, 1000));
     f("_isUseTutor", _isUseTutor);
     f("_tasks", _tasks);
     f("_arrowController", _arrowController);

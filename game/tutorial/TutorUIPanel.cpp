@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Methods.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -31,6 +32,10 @@ void TutorUIPanel::Fields(FieldVisitor& f) {
     f("_cameraMovementCurve", _cameraMovementCurve);
 }
 
+void TutorUIPanel::Methods(MethodVisitor& m) {
+    m("OnCameraButton", &TutorUIPanel::OnCameraButton);
+}
+
 void TutorUIPanel::SetParts(const Parts& parts) {
     _panelToActivate = parts.panelToActivate;
     _tutorialFinger = parts.tutorialFinger;
@@ -53,9 +58,6 @@ void TutorUIPanel::Init(CameraMovement* camera, Tutor* tutorController, UIContro
     _tutorController = tutorController;
     _ui = ui;
     _camera = camera;
-    if (_cameraShowingButton) {
-        _cameraShowingButton->OnClick.Add(this, [this] { OnCameraButton(); });
-    }
     if (_tutorController) {
         _tutorController->OnNewTaskStarted.Add(this, &TutorUIPanel::StartNewTask);
         _tutorController->OnLastTaskComplete.Add(this, &TutorUIPanel::EndQueue);

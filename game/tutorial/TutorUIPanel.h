@@ -80,6 +80,8 @@ public:
     void SetCameraMovementCurve(const AnimationCurve& curve) { _cameraMovementCurve = curve; }
 
     void Fields(FieldVisitor& f) override;
+    // The camera button calls OnCameraButton, wired in the panel's file.
+    void Methods(MethodVisitor& m) override;
 
 private:
     Routine QueueRoutine();

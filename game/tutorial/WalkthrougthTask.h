@@ -18,7 +18,7 @@ struct WalkthrougthTask {
     Transform* CameraTarget = nullptr;
 
     void Fields(FieldVisitor& f) {
-        f("Money", Money);
+        f("Money", Money, Range(0, 1000000));
         f("Text", Text);
         f("CameraTarget", CameraTarget);
     }

@@ -31,11 +31,11 @@ void UpgradeData::Fields(FieldVisitor& f) {
     f("GroupType", GroupType);
     f("Icon", Icon);
     f("NameText", NameText);
-    f("DefaultValue", DefaultValue);
-    f("ValueUpgradeStep", ValueUpgradeStep);
-    f("DefaultPrice", DefaultPrice);
-    f("PriceUpgradeStep", PriceUpgradeStep);
-    f("MaxLevel", MaxLevel);
+    f("DefaultValue", DefaultValue, Range(0.0, 100000.0));
+    f("ValueUpgradeStep", ValueUpgradeStep, Range(0.0, 10000.0));
+    f("DefaultPrice", DefaultPrice, Range(0, 1000000));
+    f("PriceUpgradeStep", PriceUpgradeStep, Range(1.0, 10.0));
+    f("MaxLevel", MaxLevel, Range(0, 1000));
 }
 
 void UpgradeData::CalculateCurentValues() {

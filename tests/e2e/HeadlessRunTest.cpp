@@ -148,5 +148,37 @@ TEST_F(HeadlessRunTest, TheSameSeedGivesTheSameRun) {
     EXPECT_EQ(a, b);
 }
 
+// Each value of the field is within its limits, but the grid they make is not: the loading frame's
+// routine ends with an exception, and the run stops there with exit 1 and the reason.
+TEST_F(HeadlessRunTest, AnExceptionInTheLoadingFrameFailsTheStartWithExitOne) {
+    namespace fs = std::filesystem;
+    const fs::path assets = dir / "assets";
+    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
+    const fs::path farm = assets / "scenes" / "Farm.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
+    bool changed = false;
+    for (auto& object : doc["objects"]) {
+        if (object.value("name", "") == "GrassField") {
+            for (auto& component : object["children"][0]["children"][0]["components"]) {
+                if (component["type"] == "BoxCollider") {
+                    component["fields"]["size"] = {10000, 1, 10000};
+                    changed = true;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(changed);
+    std::ofstream(farm) << doc.dump(2);
+
+    RunResult r =
+        test::RunMeadowProcess("--headless --seconds 3 --no-telemetry --data-dir " + (dir / "data").string() + " 2>&1",
+                               "MEADOW_ASSETS=" + assets.string());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("meadow: the game failed to start: A routine ended with an exception: Field GrassField: a "
+                         "grid of 201666 x 101666 plants is over the limit of 250000"),
+              std::string::npos)
+        << r.out;
+}
+
 } // namespace
 } // namespace meadow

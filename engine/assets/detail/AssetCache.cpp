@@ -157,7 +157,8 @@ DataAsset* AssetCache::FindOrReadAsset(const std::string& name, std::string& err
         LoadContext context(display, false);
         const std::string prefix = display + ": asset " + typeName;
         if (!FieldReader::ReadFields([asset](FieldVisitor& f) { asset->Fields(f); }, *fields, prefix, "", context,
-                                     error)) {
+                                     error) ||
+            !FieldReader::RunChecks(context, error)) {
             return nullptr;
         }
     }

@@ -5,8 +5,10 @@
 #include "engine/assets/detail/AssetCache.h"
 #include "engine/assets/detail/JsonFile.h"
 #include "engine/assets/detail/TypeNames.h"
+#include "engine/core/Methods.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace meadow {
 
@@ -64,6 +66,33 @@ bool ReadNumbers(const json& v, size_t count, float* out) {
         out[i] = v[i].get<float>();
     }
     return true;
+}
+
+// Bounds in full ("1000000"); float values as short as they read ("1e-06", not "9.99999997e-07").
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+std::string FloatText(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
+
+// The first of the numbers that is not finite or lies outside the range, as a message; "" when all fit.
+std::string CheckNumbers(const float* values, size_t count, const std::optional<Range>& range) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) {
+            return "value " + FloatText(values[i]) + " is not a finite float";
+        }
+        if (range && (values[i] < range->min || values[i] > range->max)) {
+            return "value " + FloatText(values[i]) + " is out of range " + Number(range->min) + ".." +
+                   Number(range->max);
+        }
+    }
+    return "";
 }
 
 int HexDigit(char c) {
@@ -175,6 +204,11 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
             return fail("value " + v.dump() + " is out of range " + std::to_string(t.min) + ".." +
                         std::to_string(t.max));
         }
+        if (field.range &&
+            (static_cast<double>(value) < field.range->min || static_cast<double>(value) > field.range->max)) {
+            return fail("value " + v.dump() + " is out of range " + Number(field.range->min) + ".." +
+                        Number(field.range->max));
+        }
         t.setInt(field.ptr, value);
         return true;
     }
@@ -198,12 +232,17 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
         t.setInt(field.ptr, value);
         return true;
     }
-    case FieldKind::Float:
+    case FieldKind::Float: {
         if (!v.is_number()) {
             return expected("float");
         }
         t.setFloat(field.ptr, v.get<double>());
-        return true;
+        // Read back: a double too large for a float field is infinite there.
+        const float value = static_cast<float>(t.getFloat(field.ptr));
+        std::string problem = std::isfinite(value) ? CheckNumbers(&value, 1, field.range)
+                                                   : "value " + v.dump() + " is not a finite float";
+        return problem.empty() || fail(problem);
+    }
     case FieldKind::Bool:
         if (!v.is_boolean()) {
             return expected("bool");
@@ -221,6 +260,9 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
         if (!ReadNumbers(v, 2, c)) {
             return expected("[x, y]");
         }
+        if (std::string problem = CheckNumbers(c, 2, field.range); !problem.empty()) {
+            return fail(problem);
+        }
         *static_cast<Vector2*>(field.ptr) = Vector2(c[0], c[1]);
         return true;
     }
@@ -228,6 +270,9 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
         float c[3];
         if (!ReadNumbers(v, 3, c)) {
             return expected("[x, y, z]");
+        }
+        if (std::string problem = CheckNumbers(c, 3, field.range); !problem.empty()) {
+            return fail(problem);
         }
         *static_cast<Vector3*>(field.ptr) = Vector3(c[0], c[1], c[2]);
         return true;
@@ -241,6 +286,9 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
         if (!ReadNumbers(v, 4, c) && !ReadNumbers(v, 3, c)) {
             return expected("[x, y, z, w], [r, g, b] or \"#RRGGBB(AA)\"");
         }
+        if (std::string problem = CheckNumbers(c, 4, field.range); !problem.empty()) {
+            return fail(problem);
+        }
         *out = Vector4(c[0], c[1], c[2], c[3]);
         return true;
     }
@@ -248,6 +296,9 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
         float c[3];
         if (!ReadNumbers(v, 3, c)) {
             return expected("Euler degrees [x, y, z]");
+        }
+        if (std::string problem = CheckNumbers(c, 3, field.range); !problem.empty()) {
+            return fail(problem);
         }
         *static_cast<Quaternion*>(field.ptr) = Euler(Vector3(c[0], c[1], c[2]));
         return true;
@@ -273,6 +324,9 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
                 error = prefix + ": field \"" + label + "\": key " + std::to_string(i) +
                         ": expected [t, v, in, out] or [t, v], got " + v[i].dump();
                 return false;
+            }
+            if (std::string problem = CheckNumbers(k.data(), 4, std::nullopt); !problem.empty()) {
+                return fail("key " + std::to_string(i) + ": " + problem);
             }
             keys.push_back(k);
         }
@@ -336,7 +390,7 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
         }
         t.resize(field.ptr, v.size());
         for (size_t i = 0; i < v.size(); ++i) {
-            FieldRef element{t.element, t.at(field.ptr, i)};
+            FieldRef element{t.element, t.at(field.ptr, i), field.range};
             if (!ReadValue(element, v[i], prefix, label + "[" + std::to_string(i) + "]", context, error)) {
                 return false;
             }
@@ -349,10 +403,53 @@ bool FieldReader::ReadValue(const FieldRef& field, const json& v, const std::str
         }
         void* object = field.ptr;
         auto fields = t.fields;
-        return ReadFields([&](FieldVisitor& f) { fields(object, f); }, v, prefix, label + ".", context, error);
+        if (!ReadFields([&](FieldVisitor& f) { fields(object, f); }, v, prefix, label + ".", context, error)) {
+            return false;
+        }
+        if (t.validate) {
+            context.checks.push_back(PendingCheck{field, prefix + ": field \"" + label + "\""});
+        }
+        return true;
+    }
+    case FieldKind::Argument: {
+        auto* argument = static_cast<MethodArgument*>(field.ptr);
+        int64_t whole = 0;
+        if (v.is_null()) {
+            argument->value = std::monostate{};
+        } else if (v.is_boolean()) {
+            argument->value = v.get<bool>();
+        } else if (v.is_string()) {
+            argument->value = v.get<std::string>();
+        } else if ((v.is_number_integer() || v.is_number_unsigned()) && ReadInteger(v, whole)) {
+            if (whole < INT32_MIN || whole > INT32_MAX) {
+                return fail("value " + v.dump() + " is out of range for an int");
+            }
+            argument->value = static_cast<int>(whole);
+        } else if (v.is_number_float()) {
+            const float value = v.get<float>();
+            if (!std::isfinite(value)) {
+                return fail("value " + v.dump() + " is not a finite float");
+            }
+            argument->value = value;
+        } else {
+            return expected("an int, float, bool or string");
+        }
+        return true;
     }
     }
     return fail("unsupported field kind");
+}
+
+bool FieldReader::RunChecks(LoadContext& context, std::string& error) {
+    for (const PendingCheck& check : context.checks) {
+        std::string problem;
+        if (!check.field.type->validate(check.field.ptr, problem)) {
+            error = check.where + ": " + problem;
+            return false;
+        }
+    }
+    context.checks.clear();
+    return true;
 }
 
 } // namespace meadow

@@ -23,6 +23,8 @@ public:
                            const std::string& labelPrefix, LoadContext& context, std::string& error);
     static bool ReadValue(const FieldRef& field, const nlohmann::json& value, const std::string& prefix,
                           const std::string& label, LoadContext& context, std::string& error);
+    // Runs the queued Validate hooks, in the order their structs were read.
+    static bool RunChecks(LoadContext& context, std::string& error);
 };
 
 } // namespace meadow

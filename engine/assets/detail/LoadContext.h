@@ -15,6 +15,12 @@ struct PendingReference {
     std::string where;
 };
 
+// A struct with a Validate hook, checked once the whole file is built and its references are set.
+struct PendingCheck {
+    FieldRef field;
+    std::string where;
+};
+
 // What reading one file needs beyond the text.
 struct LoadContext {
     explicit LoadContext(std::string fileName, bool references = true)
@@ -23,6 +29,7 @@ struct LoadContext {
     std::string file;             // as messages name it
     bool objectReferences = true; // data assets refer to files only
     std::vector<PendingReference> pending;
+    std::vector<PendingCheck> checks;
 };
 
 } // namespace meadow

@@ -11,11 +11,33 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
+#include <cmath>
+#include <cstdio>
+
 namespace meadow {
 
 using nlohmann::json;
 
 namespace {
+
+// A file's transforms stay within these: beyond them a pose is a typing slip, and sizes derived
+// from it (a field's grid, a collider) would overflow.
+constexpr Range POSITION_RANGE{-1e5, 1e5};
+constexpr Range ROTATION_RANGE{-36000.0, 36000.0};
+constexpr Range SCALE_RANGE{-1e3, 1e3};
+
+// "" when every value is finite and in range, else what is wrong with the first that is not.
+std::string CheckFloats(const float* values, size_t count, const Range& range) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i]) || values[i] < range.min || values[i] > range.max) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "value %g is out of range %g..%g", static_cast<double>(values[i]), range.min,
+                          range.max);
+            return buf;
+        }
+    }
+    return "";
+}
 
 bool ReadFloats(const json& v, size_t count, float* out) {
     if (!v.is_array() || v.size() != count) {
@@ -199,9 +221,19 @@ bool ObjectBuilder::ReadTransform(const json& value, GameObject* go, const std::
     }
     Transform* t = go->transform();
     float c[3];
+    auto limited = [&](const char* key, const Range& range) {
+        std::string problem = CheckFloats(c, 3, range);
+        if (!problem.empty()) {
+            error = at + ": " + key + ": " + problem;
+        }
+        return problem.empty();
+    };
     if (auto it = value.find("position"); it != value.end()) {
         if (!ReadFloats(*it, 3, c)) {
             error = at + ": position: expected [x, y, z], got " + JsonFile::Describe(*it);
+            return false;
+        }
+        if (!limited("position", POSITION_RANGE)) {
             return false;
         }
         t->SetLocalPosition(Vector3(c[0], c[1], c[2]));
@@ -211,17 +243,22 @@ bool ObjectBuilder::ReadTransform(const json& value, GameObject* go, const std::
             error = at + ": rotation: expected Euler degrees [x, y, z], got " + JsonFile::Describe(*it);
             return false;
         }
+        if (!limited("rotation", ROTATION_RANGE)) {
+            return false;
+        }
         t->SetLocalRotation(Euler(Vector3(c[0], c[1], c[2])));
     }
     if (auto it = value.find("scale"); it != value.end()) {
         if (it->is_number()) {
-            t->SetLocalScale(Vector3(it->get<float>()));
-        } else if (ReadFloats(*it, 3, c)) {
-            t->SetLocalScale(Vector3(c[0], c[1], c[2]));
-        } else {
+            c[0] = c[1] = c[2] = it->get<float>();
+        } else if (!ReadFloats(*it, 3, c)) {
             error = at + ": scale: expected [x, y, z] or a number, got " + JsonFile::Describe(*it);
             return false;
         }
+        if (!limited("scale", SCALE_RANGE)) {
+            return false;
+        }
+        t->SetLocalScale(Vector3(c[0], c[1], c[2]));
     }
     return true;
 }
@@ -389,7 +426,7 @@ bool ObjectBuilder::Resolve(const std::vector<GameObject*>& roots, GameObject* t
         type.set(ref.field.ptr, value);
     }
     _context.pending.clear();
-    return true;
+    return FieldReader::RunChecks(_context, error);
 }
 
 } // namespace meadow

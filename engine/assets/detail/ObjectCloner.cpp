@@ -7,6 +7,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Methods.h"
 #include "engine/core/Scene.h"
 
 namespace meadow {
@@ -184,6 +185,9 @@ void ObjectCloner::CopyValue(const FieldType& type, void* to, void* from, const 
         }
         break;
     }
+    case FieldKind::Argument:
+        *static_cast<MethodArgument*>(to) = *static_cast<const MethodArgument*>(from);
+        break;
     case FieldKind::Struct: {
         auto fields = type.fields;
         CopyInStep([&](FieldVisitor& f) { fields(from, f); }, [&](FieldVisitor& f) { fields(to, f); }, remap);

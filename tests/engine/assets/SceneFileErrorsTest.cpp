@@ -119,6 +119,76 @@ const std::vector<BrokenCase>& Cases() {
          Scene(R"({"name": "A", "components": [{"type": "TRefs",
              "fields": {"_entries": [{"Type": "Milk"}, {"Type": "Cake", "Prise": 3}]}}]})"),
          {"component TRefs: unknown field \"_entries[1].Prise\""}},
+        {"IntBelowItsRange",
+         Scene(R"({"name": "A", "components": [{"type": "TValues", "fields": {"_count": -1}}]})"),
+         {"object \"A\": component TValues: field \"_count\": value -1 is out of range 0..100"}},
+        {"FloatBelowItsRange",
+         Scene(R"({"name": "A", "components": [{"type": "TValues", "fields": {"_spacing": 1e-6}}]})"),
+         {"field \"_spacing\": value 1e-06 is out of range 0.05..100"}},
+        {"FloatBeyondFloat",
+         Scene(R"({"name": "A", "components": [{"type": "TValues", "fields": {"_float": 1e39}}]})"),
+         {"field \"_float\": value 1e+39 is not a finite float"}},
+        {"VectorComponentBeyondItsRange",
+         Scene(R"({"name": "A", "components": [{"type": "TValues", "fields": {"_size": [1, 2000, 1]}}]})"),
+         {"field \"_size\": value 2000 is out of range 0..1000"}},
+        {"ListElementBeyondItsRange",
+         Scene(R"({"name": "A", "components": [{"type": "TValues", "fields": {"_rates": [1, 11]}}]})"),
+         {"field \"_rates[1]\": value 11 is out of range 0..10"}},
+        {"AbsurdScale",
+         Scene(R"({"name": "A", "transform": {"scale": 1e38}})"),
+         {"object \"A\": transform: scale: value 1e+38 is out of range -1000..1000"}},
+        {"PositionBeyondFloat",
+         Scene(R"({"name": "A", "transform": {"position": [0, 1e39, 0]}})"),
+         {"object \"A\": transform: position: value inf is out of range"}},
+        {"ListenerToMissingObject",
+         Scene(R"({"name": "A", "components": [{"type": "Button", "fields": {"onClick": [
+             {"target": "Nope", "component": "TPanel", "method": "Close"}]}}]})"),
+         {"object \"A\": component Button: field \"onClick[0].target\": no object at path \"Nope\""}},
+        {"ListenerWithoutTarget",
+         Scene(R"({"name": "A", "components": [{"type": "Button", "fields": {"onClick": [
+             {"component": "TPanel", "method": "Close"}]}}]})"),
+         {"object \"A\": component Button: field \"onClick[0]\": no target object"}},
+        {"ListenerToMissingComponent",
+         Scene(R"({"name": "A", "components": [{"type": "Button", "fields": {"onClick": [
+             {"target": "Barn/Stall_1", "component": "TPanel", "method": "Close"}]}}]})"),
+         {"field \"onClick[0]\": component \"TPanel\": the target has none (components: TStacker)"}},
+        {"ListenerToMissingMethod",
+         Scene(R"({"name": "A", "components": [{"type": "TPanel"}, {"type": "Button", "fields": {"onClick": [
+             {"target": "A", "component": "TPanel", "method": "Close"},
+             {"target": "A", "component": "TPanel", "method": "Open"}]}}]})"),
+         {"object \"A\": component Button: field \"onClick[1]\": method \"Open\": TPanel has no such method",
+          "(methods: Close, AddCoins, SetSpeed, Show, Say)"}},
+        {"ListenerArgumentOfWrongType",
+         Scene(R"({"name": "A", "components": [{"type": "TPanel"}, {"type": "Button", "fields": {"onClick": [
+             {"target": "A", "component": "TPanel", "method": "AddCoins", "arg": "lots"}]}}]})"),
+         {"field \"onClick[0]\": arg: TPanel.AddCoins takes an int, got a string"}},
+        {"ListenerFractionForInt",
+         Scene(R"({"name": "A", "components": [{"type": "TPanel"}, {"type": "Button", "fields": {"onClick": [
+             {"target": "A", "component": "TPanel", "method": "AddCoins", "arg": 2.5}]}}]})"),
+         {"arg: TPanel.AddCoins takes an int, got a float"}},
+        {"ListenerArgumentForMethodWithoutOne",
+         Scene(R"({"name": "A", "components": [{"type": "TPanel"}, {"type": "Button", "fields": {"onClick": [
+             {"target": "A", "component": "TPanel", "method": "Close", "arg": true}]}}]})"),
+         {"arg: TPanel.Close takes no argument, got a bool"}},
+        {"ListenerMissingArgument",
+         Scene(R"({"name": "A", "components": [{"type": "TPanel"}, {"type": "Button", "fields": {"onClick": [
+             {"target": "A", "component": "TPanel", "method": "Say"}]}}]})"),
+         {"arg: TPanel.Say takes a string, got no argument"}},
+        {"ListenerArgumentNotAScalar",
+         Scene(R"({"name": "A", "components": [{"type": "TPanel"}, {"type": "Button", "fields": {"onClick": [
+             {"target": "A", "component": "TPanel", "method": "Say", "arg": [1]}]}}]})"),
+         {"field \"onClick[0].arg\": expected an int, float, bool or string, got array"}},
+        {"ListenerUnknownKey",
+         Scene(R"({"name": "A", "components": [{"type": "Button", "fields": {"onClick": [
+             {"target": "A", "component": "TPanel", "methd": "Close"}]}}]})"),
+         {"unknown field \"onClick[0].methd\" (fields: target, component, method, arg)"}},
+        {"ListenersNotAList",
+         Scene(R"({"name": "A", "components": [{"type": "Button", "fields": {"onClick": {"target": "A"}}}]})"),
+         {"field \"onClick\": expected a list, got object"}},
+        {"ListenerInTemplateToMissingMethod",
+         Scene(R"({"template": "BrokenDialog", "name": "A"})"),
+         {"assets/templates/BrokenDialog.json: object \"Dialog/Ok\": component Button: field \"onClick[0]\": "
+          "method \"Shut\": TPanel has no such method"}},
         {"UnknownObjectKey", Scene(R"({"name": "A", "componets": []})"), {"object \"A\": unknown key \"componets\""}},
         {"UnknownLayer",
          Scene(R"({"name": "A", "layer": "Nope"})"),
@@ -171,6 +241,9 @@ protected:
             "children": [{"name": "Mesh", "components": [{"type": "TValues"}]}, {"name": "Point"}]})");
         Write("templates/BrokenItem.json", R"({"name": "Item",
             "children": [{"name": "Mesh", "components": [{"type": "TValues", "fields": {"_float": "x"}}]}]})");
+        Write("templates/BrokenDialog.json", R"({"name": "Dialog", "components": [{"type": "TPanel"}],
+            "children": [{"name": "Ok", "components": [{"type": "Button", "fields": {"onClick": [
+                {"target": "", "component": "TPanel", "method": "Shut"}]}}]}]})");
         Write("templates/Loop.json", R"({"name": "Loop", "children": [{"template": "Loop"}]})");
         Write("data/Other.json", R"({"type": "TOtherAsset", "fields": {"_value": 1}})");
         Write("data/Bad.json", R"({"type": "TBadAsset", "fields": {"_node": "A"}})");

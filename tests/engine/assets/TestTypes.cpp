@@ -8,6 +8,7 @@ namespace meadow::test {
 MEADOW_COMPONENT(TValues);
 MEADOW_COMPONENT(TStacker);
 MEADOW_COMPONENT(TRefs);
+MEADOW_COMPONENT(TPanel);
 MEADOW_DATA_ASSET(TCatalogue);
 MEADOW_DATA_ASSET(TOtherAsset);
 MEADOW_DATA_ASSET(TBadAsset);
@@ -35,6 +36,18 @@ void TValues::Fields(FieldVisitor& f) {
     f("_curve", _curve);
     f("_ints", _ints);
     f("_points", _points);
+    f("_count", _count, Range(0, 100));
+    f("_spacing", _spacing, Range(0.05, 100.0));
+    f("_size", _size, Range(0.0, 1000.0));
+    f("_rates", _rates, Range(0.0, 10.0));
+}
+
+void TPanel::Methods(MethodVisitor& m) {
+    m("Close", &TPanel::Close);
+    m("AddCoins", &TPanel::AddCoins);
+    m("SetSpeed", &TPanel::SetSpeed);
+    m("Show", &TPanel::Show);
+    m("Say", &TPanel::Say);
 }
 
 void TStacker::Fields(FieldVisitor& f) {

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/DataAsset.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Methods.h"
 
 #include <string>
 #include <vector>
@@ -37,8 +38,26 @@ public:
     AnimationCurve _curve;
     std::vector<int> _ints;
     std::vector<Vector3> _points;
+    // With limits declared.
+    int _count = 1;
+    float _spacing = 1.f;
+    Vector3 _size{1.f};
+    std::vector<float> _rates;
 
     void Fields(FieldVisitor& f) override;
+};
+
+// Methods a button in a file may call; each call is written to calls as "Name(argument)".
+class TPanel : public Behaviour {
+public:
+    std::vector<std::string> calls;
+
+    void Close() { calls.push_back("Close()"); }
+    void AddCoins(int amount) { calls.push_back("AddCoins(" + std::to_string(amount) + ")"); }
+    void SetSpeed(float speed) { calls.push_back("SetSpeed(" + std::to_string(speed) + ")"); }
+    void Show(bool shown) { calls.push_back(std::string("Show(") + (shown ? "true" : "false") + ")"); }
+    void Say(const std::string& text) { calls.push_back("Say(" + text + ")"); }
+    void Methods(MethodVisitor& m) override;
 };
 
 // Something a reference may ask for by interface rather than by class.

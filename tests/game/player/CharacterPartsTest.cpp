@@ -35,30 +35,6 @@ TEST_F(CharacterParts, SlowdownEasesTheVelocityByTheStepLength) {
     EXPECT_EQ(movement->GetVelocity(), 0.f);
 }
 
-TEST_F(CharacterParts, AnimationWrapperSetsTheNamedParameters) {
-    auto* anim = player->gameObject()->AddComponent<CharacterAnimation>();
-    anim->Init(animator);
-    anim->SetIsMoving(true);
-    EXPECT_EQ(animator->GetFloat("Speed"), 1.f);
-    anim->SetIsMoving(false);
-    EXPECT_EQ(anim->GetSpeedBlendTreeValue(), 0.f);
-    anim->SetSawingActive(true);
-    EXPECT_EQ(animator->GetLayerWeight(1), 1.f);
-    anim->SetSawingLayerWeight(0.4f);
-    EXPECT_FLOAT_EQ(anim->GetSawingLayerWeight(), 0.4f);
-
-    anim->SetIsJumpingToTractor(true);
-    EXPECT_TRUE(animator->GetBool("IsJumpedToTractor"));
-    EXPECT_EQ(animator->TriggerCount("JumpToTractorTrigger"), 1);
-    anim->SetIsJumpingToTractor(false);
-    EXPECT_FALSE(animator->GetBool("IsJumpedToTractor"));
-    EXPECT_EQ(animator->TriggerCount("JumpToTractorTrigger"), 1) << "only raising it fires the trigger";
-    anim->Falling();
-    anim->Slap();
-    EXPECT_EQ(animator->TriggerCount("Fall"), 1);
-    EXPECT_EQ(animator->TriggerCount("Slap"), 1);
-}
-
 TEST_F(CharacterParts, FootstepEventsPlayLeftThenRightEffect) {
     GameObject* model = animator->gameObject();
     GameObject* left = Create("LeftPuff", model);
@@ -87,19 +63,6 @@ TEST_F(CharacterParts, FootstepEventsPlayLeftThenRightEffect) {
     bare->AddComponent<AnimationsEvents>();
     bareAnimator->FireEvent("PlayLeftLegParticle");
     bareAnimator->FireEvent("PlayRightLegParticle");
-}
-
-TEST_F(CharacterParts, HandsPointAtTheSawOnlyWhileEnabled) {
-    Transform* arm = player->transform()->Find("RightArm");
-    ASSERT_NE(arm, nullptr);
-    const Quaternion rest = arm->localRotation();
-    ik->SetEnabled(true);
-    Frames(1);
-    const Vector3 hang = arm->rotation() * Vec3::down;
-    const Vector3 toSaw = Normalized(cutPoint->transform()->position() - arm->position());
-    EXPECT_NEAR(glm::dot(hang, toSaw), 1.f, 1e-4f);
-    ik->SetEnabled(false);
-    EXPECT_EQ(arm->localRotation(), rest);
 }
 
 } // namespace

@@ -56,6 +56,8 @@ protected:
         parts.tutorialFinger = Create("Finger", tutorObject);
         parts.tutorialFinger->SetActive(false);
         button = Create("CameraButton", parts.panelToActivate)->AddComponent<Button>();
+        // As the panel's file wires it.
+        button->SetListeners({ButtonListener{Ref<GameObject>(tutorObject), "TutorUIPanel", "OnCameraButton", {}}});
         parts.cameraShowingButton = button;
         parts.progressSlider = Create("Progress", parts.panelToActivate)->AddComponent<Slider>();
         parts.progressText = Create("ProgressText", parts.panelToActivate)->AddComponent<Text>();

@@ -7,12 +7,14 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSystem.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
+#include "game/tutorial/TutorUIPanel.h"
 #include "game/ui/IngamePanel.h"
 #include "game/ui/UIController.h"
 
@@ -142,6 +144,22 @@ TEST_F(FarmPanelsTest, RewardCoinsFlyFromTheTaskSlotToTheCounter) {
     }
     EXPECT_EQ(last, 75);
     EXPECT_EQ(steps, 16) << "15 coins of 1 and one of 10";
+}
+
+// The camera button is wired in the task panel's file: a tap on it flies the camera to the task.
+TEST_F(FarmPanelsTest, TheTaskPanelsCameraButtonFliesTheCamera) {
+    TutorUIPanel* panel = ingame->GetTutorPanel();
+    ASSERT_NE(panel, nullptr);
+    Button* button = panel->cameraShowingButton();
+    ASSERT_NE(button, nullptr);
+    for (int i = 0; i < 600 && !button->IsInteractable(); ++i) {
+        Frames(1);
+    }
+    ASSERT_TRUE(button->IsInteractable());
+    ASSERT_FALSE(panel->isFlying());
+    input->script.Tap(ScreenRectOf(button->transform()).center());
+    Frames(3);
+    EXPECT_TRUE(panel->isFlying());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "game/player/HandsIK.h"
+#include "game/characters/HandsIK.h"
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"

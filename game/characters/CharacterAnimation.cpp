@@ -1,4 +1,4 @@
-#include "game/player/CharacterAnimation.h"
+#include "game/characters/CharacterAnimation.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
