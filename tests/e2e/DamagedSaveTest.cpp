@@ -41,10 +41,11 @@ GameRun RunGame(const fs::path& dir, const std::string& args) {
 
 class DamagedSaveTest : public ::testing::Test {
 protected:
-    // One minute of the bot's play: the field and the first barn bought, five tasks done.
+    // The bot's first twelve seconds: the field and the first barn bought, five tasks done, the
+    // milk not yet poured.
     static void SetUpTestSuite() {
         progress = new test::ScratchDir("meadow-damaged-progress");
-        before = new GameRun(RunGame(progress->path(), "--autoplay --seconds 60"));
+        before = new GameRun(RunGame(progress->path(), "--autoplay --seconds 12"));
     }
     static void TearDownTestSuite() {
         delete before;
