@@ -3,6 +3,7 @@
 #include "app/Bot.h"
 #include "app/BotAutoplay.h"
 #include "app/GameSession.h"
+#include "app/QuitSignal.h"
 #include "app/Settings.h"
 
 #include <cmath>
@@ -35,7 +36,7 @@ int RunHeadless(const Options& options) {
             std::fflush(out);
         };
     }
-    for (long i = 0; i < frames; ++i) {
+    for (long i = 0; i < frames && !QuitRequested(); ++i) {
         if (autoplay) {
             autoplay->Tick();
         }
