@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 namespace meadow::test {
 namespace {
 
@@ -69,6 +71,21 @@ TEST_F(MeadowWindowRunTest, ATimedRunSavesOnTheWayOutAndReports) {
     EXPECT_GE(doc["simulatedSeconds"].get<double>(), 0.5);
     EXPECT_EQ(doc["prefs"]["Farm_SaveData"], "{\"Money\":50}");
     EXPECT_TRUE(doc["prefs"].contains("GlobalTimer")) << "written by the loss of focus at the end";
+}
+
+TEST_F(MeadowWindowRunTest, TermIsANormalQuitThatSavesAndReports) {
+    const std::string report = (dir / "report.json").string();
+    // Job control gives the background run the default signal dispositions.
+    RunResult r = RunMeadowProcess(Common() + " --seconds 60 --report json >" + report +
+                                       " 2>/dev/null & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo \"status=$?\"",
+                                   "set -m; ASAN_OPTIONS=detect_leaks=0");
+    EXPECT_NE(r.out.find("status=0"), std::string::npos) << r.out;
+    std::ifstream in(report);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded());
+    EXPECT_LT(doc["simulatedSeconds"].get<double>(), 60.0) << "ended by the signal";
+    EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 0.0);
+    EXPECT_EQ(doc["prefs"]["Farm_SaveData"], "{\"Money\":50}");
 }
 
 } // namespace
