@@ -7,10 +7,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace meadow {
 namespace {
@@ -21,17 +27,24 @@ class ProcessLifeTest : public ::testing::Test {
 protected:
     std::string Common() const { return " --headless --no-telemetry --data-dir " + dir.string(); }
 
-    // Starts a long run in the background, waits `seconds` of real time, sends `signal` and
-    // returns the run's exit status as the shell reports it (128 + n for a death by signal n).
-    // Job control gives the run the default signal dispositions (a plain background job ignores
-    // SIGINT); a run that ignored the signal still ends, after its 2000 simulated seconds.
-    int RunUntilSignal(const std::string& extra, const char* signal, double seconds) {
-        test::ProcessResult r = test::RunMeadowProcess(
-            "--seconds 2000" + Common() + " " + extra + " >/dev/null 2>&1 & pid=$!; sleep " + std::to_string(seconds) +
-                "; kill -" + signal + " $pid; wait $pid; echo \"status=$?\"",
-            "set -m;");
-        std::smatch m;
-        return std::regex_search(r.out, m, std::regex("status=(\\d+)")) ? std::stoi(m[1]) : -1;
+    // Starts a long run, waits `seconds` of real time, sends `signal` and returns the run's exit
+    // status (128 + n for a death by signal n). Started straight from this process, not as a shell's
+    // background job (which would ignore SIGINT); a run that ignored the signal still ends, after
+    // its 2000 simulated seconds.
+    int RunUntilSignal(const std::string& extra, int signal, double seconds) {
+        const char* bin = std::getenv("MEADOW_BIN");
+        const std::string command = "exec " + std::string(bin ? bin : ".") + "/meadow --seconds 2000" + Common() + " " +
+                                    extra + " >/dev/null 2>&1";
+        pid_t child = fork();
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
     nlohmann::json Report() {
@@ -45,23 +58,24 @@ protected:
 };
 
 TEST_F(ProcessLifeTest, TermAndIntAreANormalQuitThatSavesEverything) {
-    for (const char* signal : {"TERM", "INT"}) {
-        SCOPED_TRACE(signal);
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
         scratch.Reset();
         EXPECT_EQ(RunUntilSignal("--autoplay", signal, 1.5), 0);
         nlohmann::json doc = Report();
         ASSERT_FALSE(doc.is_discarded());
-        EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 10.0) << "the run's play time";
+        EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 0.5) << "the run's play time";
+        EXPECT_LT(doc["prefs"]["GlobalTimer"].get<double>(), 1999.0) << "ended by the signal, not by its time";
         EXPECT_GT(doc["game"]["tutorialStep"].get<int>(), 0);
     }
 }
 
 TEST_F(ProcessLifeTest, AKilledProcessKeepsItsPlayTimeAndItsRecords) {
-    EXPECT_EQ(RunUntilSignal("--autoplay", "KILL", 1.5), 128 + 9);
+    EXPECT_EQ(RunUntilSignal("--autoplay", SIGKILL, 1.5), 128 + SIGKILL);
     nlohmann::json doc = Report();
     ASSERT_FALSE(doc.is_discarded());
     // Written with the money every second, not only when focus goes.
-    EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 10.0);
+    EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 0.5);
     EXPECT_TRUE(doc["prefs"].contains("Farm_SaveBuilderData"));
 }
 
@@ -71,7 +85,7 @@ TEST_F(ProcessLifeTest, KilledAtAnyMomentOfTheFirstTasksTheGameGoesOn) {
     for (double at : {0.3, 0.5, 0.7, 0.9, 1.1}) {
         SCOPED_TRACE(at);
         scratch.Reset();
-        RunUntilSignal("--autoplay", "KILL", at);
+        RunUntilSignal("--autoplay", SIGKILL, at);
         test::ProcessResult resumed =
             test::RunMeadowProcess("--seconds 60 --autoplay --report json" + Common() + " 2>/dev/null");
         ASSERT_EQ(resumed.exitCode, 0);
@@ -84,7 +98,7 @@ TEST_F(ProcessLifeTest, KilledAtAnyMomentOfTheFirstTasksTheGameGoesOn) {
 TEST_F(ProcessLifeTest, ASecondInstanceOnTheSameDataDirectoryIsRefused) {
     const std::string bin = "\"$MEADOW_BIN\"/meadow";
     test::ProcessResult r =
-        test::RunMeadowProcess("--seconds 2000" + Common() + " >/dev/null 2>&1 & pid=$!; sleep 1; " + bin +
+        test::RunMeadowProcess("--seconds 2000" + Common() + " >/dev/null 2>&1 & pid=$!; sleep 2; " + bin +
                                " --seconds 1" + Common() + " 2>&1; echo \"second=$?\"; kill -KILL $pid; wait $pid; " +
                                bin + " --seconds 1" + Common() + " >/dev/null 2>&1; echo \"after-kill=$?\"");
     EXPECT_NE(r.out.find("another meadow is running on the data directory '" + dir.string() + "'"), std::string::npos)

@@ -75,10 +75,9 @@ TEST_F(MeadowWindowRunTest, ATimedRunSavesOnTheWayOutAndReports) {
 
 TEST_F(MeadowWindowRunTest, TermIsANormalQuitThatSavesAndReports) {
     const std::string report = (dir / "report.json").string();
-    // Job control gives the background run the default signal dispositions.
     RunResult r = RunMeadowProcess(Common() + " --seconds 60 --report json >" + report +
                                        " 2>/dev/null & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo \"status=$?\"",
-                                   "set -m; ASAN_OPTIONS=detect_leaks=0");
+                                   "ASAN_OPTIONS=detect_leaks=0");
     EXPECT_NE(r.out.find("status=0"), std::string::npos) << r.out;
     std::ifstream in(report);
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
