@@ -31,10 +31,11 @@ public:
     // Opens (or creates) the database file; returns whether writes go to it.
     // - A damaged file (not a database, truncated, another table layout) is moved aside to
     //   <path>.damaged-<UTC time>, the rows that can still be read are kept and a new file starts.
-    // - A file that can be read but not written is read; writes are tried again each time and
-    //   fail (logged once) until the file accepts them.
+    // - A file that can be read but not written (read-only file or folder, full disk) is read;
+    //   writes are tried again each time and fail (logged once) until the store takes them. A
+    //   file that SQLite had to open read-only is taken up again only by the next Open.
     // - A path that cannot be opened at all leaves the store in memory only.
-    // Every case but the first logs a warning naming the path.
+    // Each case logs a warning naming the path.
     static bool Open(const std::string& path);
     static void OpenInMemory();
     static void Close();
