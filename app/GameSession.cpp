@@ -27,6 +27,10 @@ GameSession::~GameSession() {
 
 bool GameSession::Start(std::string& error) {
     _dataDir = DataDirectory::Resolve(_options.dataDir);
+    // Two processes on one store would mix their records.
+    if (!DataDirectory::Lock(_dataDir, error)) {
+        return false;
+    }
     Prefs::Open(_dataDir + "/" + Prefs::FILE_NAME);
     if (_options.newGame) {
         Prefs::DeleteAll();

@@ -3,6 +3,7 @@
 #include "app/Bot.h"
 #include "app/BotAutoplay.h"
 #include "app/GameSession.h"
+#include "app/QuitSignal.h"
 #include "app/Settings.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ int RunHeadless(const Options& options) {
         };
     }
     // The session's start ran the first frame.
-    for (long i = 1; i < frames; ++i) {
+    for (long i = 1; i < frames && !QuitRequested(); ++i) {
         if (autoplay) {
             autoplay->Tick();
         }

@@ -3,6 +3,7 @@
 #include "app/Bot.h"
 #include "app/BotAutoplay.h"
 #include "app/GameSession.h"
+#include "app/QuitSignal.h"
 #include "engine/render/WindowApp.h"
 
 #include <cstdio>
@@ -29,6 +30,7 @@ int RunWindowed(const Options& options) {
     }
     WindowApp::RunOptions run;
     run.seconds = options.seconds.value_or(-1.f);
+    run.shouldStop = QuitRequested;
     if (!options.screenshot.empty()) {
         run.screenshotPath = options.screenshot;
         run.screenshotAt = options.screenshotAt;
@@ -50,7 +52,8 @@ int RunWindowed(const Options& options) {
     if (code != 0) {
         std::fprintf(stderr, "meadow: cannot write the screenshot %s\n", options.screenshot.c_str());
     }
-    // Stopped by time or a screenshot, the window never lost focus: the game saves here instead.
+    // Stopped by time, a screenshot or a quit signal, the window never lost focus: the game saves
+    // here instead.
     session.Shutdown();
     if (options.reportJson) {
         std::printf("%s\n", session.ReportJson().c_str());

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessLoop.h"
+#include "app/QuitSignal.h"
 #include "app/WindowLoop.h"
 
 #include <cstdio>
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
         std::fputs(meadow::app::Usage(), stdout);
         return 0;
     }
+    meadow::app::InstallQuitSignals();
     return options.headless ? meadow::app::RunHeadless(options) : meadow::app::RunWindowed(options);
 }

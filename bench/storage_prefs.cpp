@@ -117,6 +117,33 @@ void BM_SetStringPaced(benchmark::State& state) {
 }
 BENCHMARK(BM_SetStringPaced)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
+// The focus-loss save: every record in one transaction, normal or synced for a power cut (what a
+// purchase or an upgrade costs: the same commit plus one sync of the log).
+void SaveGroup(benchmark::State& state, meadow::Prefs::Durability durability) {
+    FilePrefs prefs;
+    Latencies latencies(state);
+    const std::string builders = BuildersRecord();
+    int i = 0;
+    for (auto _ : state) {
+        latencies.Time([&] {
+            meadow::Prefs::Transaction group(durability);
+            meadow::Prefs::SetString("Farm_SaveData", "{\"Money\":" + std::to_string(i++) + "}");
+            meadow::Prefs::SetString("Farm_SaveBuilderData", builders);
+            meadow::Prefs::SetString("Farm_SaveAnimalsData", "{\"Dog\":false}");
+            for (int level = 0; level < 7; ++level) {
+                meadow::Prefs::SetInt("Farm_SaveUpgradesData" + std::to_string(level), i % 5);
+            }
+        });
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(SaveGroup, normal, meadow::Prefs::Durability::Normal)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK_CAPTURE(SaveGroup, power_safe, meadow::Prefs::Durability::PowerSafe)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(500);
+
 void BM_GetInt(benchmark::State& state) {
     FilePrefs prefs;
     meadow::Prefs::SetInt("Tutor", 5);

@@ -24,6 +24,7 @@ public:
         std::string screenshotPath;        // with screenshotAt: write this frame as a PNG, then stop
         double screenshotAt = 0.0;         // unscaled game seconds
         std::function<void()> beforeFrame; // called before every frame (the autoplay bot's thumb)
+        std::function<bool()> shouldStop;  // asked before every frame; true stops the run (a quit signal)
     };
 
     WindowApp() = default;

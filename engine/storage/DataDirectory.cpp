@@ -2,11 +2,16 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace meadow {
@@ -52,6 +57,40 @@ std::string DataDirectory::Resolve(const std::string& explicitDir) {
                      "': " + (error ? error.message() : std::string("not a directory")));
     }
     return dir;
+}
+
+bool DataDirectory::Lock(const std::string& dir, std::string& error) {
+    // flock belongs to an open file: a second open in this process would conflict with the first.
+    static std::set<std::string> held;
+    std::error_code ignored;
+    std::string key = std::filesystem::weakly_canonical(dir, ignored).string();
+    if (key.empty()) {
+        key = dir;
+    }
+    if (held.count(key) > 0) {
+        return true;
+    }
+    const std::string file = (std::filesystem::path(dir) / LOCK_FILE_NAME).string();
+    // Never closed: the lock lasts as long as the process.
+    int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Warning("DataDirectory: cannot create the lock file '" + file + "': " + std::strerror(errno) +
+                     "; running without it");
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
+        close(fd);
+        if (reason == EWOULDBLOCK) {
+            error = "another meadow is running on the data directory '" + dir + "' (it holds '" + file +
+                    "'); quit it first or choose another --data-dir";
+            return false;
+        }
+        Log::Warning("DataDirectory: cannot lock '" + file + "': " + std::strerror(reason) + "; running without it");
+        return true;
+    }
+    held.insert(key);
+    return true;
 }
 
 } // namespace meadow

@@ -13,6 +13,13 @@ public:
     static std::string Resolve(const std::string& explicitDir = "");
     // The same choice without touching the file system.
     static std::string Locate(const std::string& explicitDir = "");
+
+    static constexpr const char* LOCK_FILE_NAME = "meadow.lock";
+    // Takes the directory for this process: an exclusive flock on its lock file, held until the
+    // process ends, so the system drops it even for a killed process. False, with a message
+    // naming the directory, while another process holds it. A directory that takes no lock file
+    // is used without one (with a warning): its store cannot be written either.
+    static bool Lock(const std::string& dir, std::string& error);
 };
 
 } // namespace meadow

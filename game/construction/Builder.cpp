@@ -105,6 +105,7 @@ void Builder::Init(ResourceChunkFactory* resourceFactory, UIController* uIContro
         const int remaining = StoredValue::ReadInt(costKey, "Builder").value_or(_cost);
         const bool built = SaveManager::GetBuilderList().GetStatusForType(_builderType);
         if (!built && remaining == 0) {
+            Prefs::Transaction purchase(Prefs::Durability::PowerSafe);
             SaveManager::Build(_builderType);
             Prefs::DeleteKey(costKey);
         } else if (!built && remaining > 0 && remaining < _cost) {
@@ -157,8 +158,14 @@ void Builder::Build() {
     // The order matters: the tutorial event comes before OnBuilt, so a barn whose stall queue the
     // event's tutorial step sets up still hears this stall being built (the next stall's zone
     // then opens in the same session).
-    SaveManager::Build(_builderType);
-    Prefs::DeleteKey(CostKey());
+    {
+        // The purchase, the money paid for it and the end of its partial payment land together and
+        // survive a power cut.
+        Prefs::Transaction purchase(Prefs::Durability::PowerSafe);
+        SaveManager::Build(_builderType);
+        SaveManager::SaveData();
+        Prefs::DeleteKey(CostKey());
+    }
     if (_building) {
         _building->SetActive(true);
     }
@@ -219,10 +226,13 @@ std::string Builder::CostKey() const {
 
 void Builder::Pay(int amount) {
     SaveManager::AddMoney(-amount, false);
-    // The money taken and the zone's rest are written together, so quitting in the middle of a
-    // payment loses neither.
-    SaveManager::SaveData();
-    Prefs::SetInt(CostKey(), std::max(_cost, 0));
+    {
+        // The money taken and the zone's rest are one commit: a kill between them would lose the
+        // payment or take it twice.
+        Prefs::Transaction payment;
+        SaveManager::SaveData();
+        Prefs::SetInt(CostKey(), std::max(_cost, 0));
+    }
     if (!_uIController) {
         return;
     }

@@ -58,11 +58,15 @@ void GlobalTimer::Update() {
     }
 }
 
+bool GlobalTimer::Save() {
+    // Before Init the time is not known yet: storing it would lose the stored one.
+    return !_initialised || Prefs::SetFloat(TIMER, static_cast<float>(_timer));
+}
+
 void GlobalTimer::OnApplicationFocus(bool hasFocus) {
     _isFocus = hasFocus && _initialised;
-    // Before Init the time is not known yet: storing it would lose the stored one.
-    if (!hasFocus && _initialised) {
-        Prefs::SetFloat(TIMER, static_cast<float>(_timer));
+    if (!hasFocus) {
+        Save();
     }
 }
 

@@ -5,7 +5,8 @@
 namespace meadow {
 
 // Seconds played across all sessions and scenes, counted while the app has focus; reports every
-// whole minute. Added to the composition root's object at run time.
+// whole minute. Added to the composition root's object at run time, which stores the time with
+// every periodic money save; a loss of focus stores it too.
 class GlobalTimer : public Behaviour {
 public:
     // Settings key of the play time (float seconds), shared by all scenes.
@@ -17,6 +18,10 @@ public:
     void Init();
     int GetMinute() const { return _minute; }
     float GetTime() const { return static_cast<float>(_timer); }
+
+    // Stores the play time; before Init it writes nothing (the stored time is not known yet).
+    // Returns whether it reached the store.
+    bool Save();
 
     void Update() override;
     // Losing focus stops the count and stores the play time.

@@ -109,27 +109,37 @@ bool SaveManager::IsNewGame(const std::string& moneyKey) {
     return true;
 }
 
-void SaveManager::SaveData() {
-    Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_DATA, Json::ToJson(_saveData));
+bool SaveManager::SaveData() {
+    return Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_DATA, Json::ToJson(_saveData));
 }
 
-void SaveManager::SaveBuildersList() {
-    Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_BUILDER_DATA, Json::ToJson(_buildersList));
+bool SaveManager::SaveBuildersList() {
+    return Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_BUILDER_DATA, Json::ToJson(_buildersList));
 }
 
-void SaveManager::SaveAnimalsData() {
-    Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_ANIMALS_DATA, Json::ToJson(_animalSaveData));
+bool SaveManager::SaveAnimalsData() {
+    return Prefs::SetString(SceneIdentifier + SettingsKeysContainer::SAVE_ANIMALS_DATA, Json::ToJson(_animalSaveData));
 }
 
-void SaveManager::SaveUpgradeData() {
-    _upgradeSaveData.Save(SceneIdentifier);
+bool SaveManager::SaveUpgradeData() {
+    return _upgradeSaveData.Save(SceneIdentifier);
 }
 
-void SaveManager::SaveAllDatas() {
+bool SaveManager::SaveAllDatas() {
+    // A kill between separate commits would leave old and new records side by side.
+    Prefs::Transaction group(Prefs::Durability::PowerSafe);
     SaveData();
     SaveBuildersList();
     SaveAnimalsData();
     SaveUpgradeData();
+    return group.Commit();
+}
+
+bool SaveManager::SaveUpgradePurchase() {
+    Prefs::Transaction group(Prefs::Durability::PowerSafe);
+    SaveData();
+    SaveUpgradeData();
+    return group.Commit();
 }
 
 void SaveManager::AddMoney(int value, bool isNewValue) {
@@ -141,11 +151,12 @@ void SaveManager::AddMoney(int value, bool isNewValue) {
     _saveData.Money = static_cast<int>(sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : sum);
 }
 
-void SaveManager::Build(BuilderType builderType) {
+bool SaveManager::Build(BuilderType builderType) {
     if (BuilderData* entry = _buildersList.Find(builderType)) {
         entry->Status = true;
-        SaveBuildersList();
+        return SaveBuildersList();
     }
+    return true;
 }
 
 bool SaveManager::GetSaveDataByType(AnimalType type) {

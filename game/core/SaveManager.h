@@ -27,17 +27,21 @@ public:
     // Whether LoadAllData has run in this runtime; the records are forgotten when it ends.
     static bool IsLoaded() { return _loaded; }
 
-    static void SaveData();
-    static void SaveBuildersList();
-    static void SaveAnimalsData();
-    static void SaveUpgradeData();
-    // Money, builders, companion, then upgrade levels.
-    static void SaveAllDatas();
+    // Each write returns whether it reached the store (a failure is logged by the store).
+    static bool SaveData();
+    static bool SaveBuildersList();
+    static bool SaveAnimalsData();
+    static bool SaveUpgradeData();
+    // Money, builders, companion, then upgrade levels, in one commit that survives a power cut.
+    static bool SaveAllDatas();
+    // Money and upgrade levels in one commit that survives a power cut: an upgrade is paid for and
+    // raised together or not at all.
+    static bool SaveUpgradePurchase();
 
     // Sets (isNewValue) or adds to the money; written by the save routine, not here. No lower bound.
     static void AddMoney(int value, bool isNewValue);
     // Marks the first entry of that type bought and writes the builders record.
-    static void Build(BuilderType builderType);
+    static bool Build(BuilderType builderType);
     static bool GetSaveDataByType(AnimalType type);
 
     static meadow::SaveData& GetSaveData() { return _saveData; }

@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "game/construction/Builder.h"
@@ -68,7 +69,14 @@ Routine Startup::Loading() {
 
 Routine Startup::SaveRoutine() {
     while (true) {
-        SaveManager::SaveData();
+        {
+            // The play time rides along, so a killed process loses at most a second of it.
+            Prefs::Transaction group;
+            SaveManager::SaveData();
+            if (_globalTimer) {
+                _globalTimer->Save();
+            }
+        }
         co_await WaitSeconds{SAVE_INTERVAL};
     }
 }
@@ -76,7 +84,11 @@ Routine Startup::SaveRoutine() {
 void Startup::OnApplicationFocus(bool hasFocus) {
     // Before loading the live records are another scene's or blank: writing them would lose the save.
     if (!hasFocus && _loaded) {
+        Prefs::Transaction group(Prefs::Durability::PowerSafe);
         SaveManager::SaveAllDatas();
+        if (_globalTimer) {
+            _globalTimer->Save();
+        }
     }
 }
 

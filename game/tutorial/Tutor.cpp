@@ -107,7 +107,9 @@ int Tutor::ProvenStep() const {
 }
 
 void Tutor::CallLinearWalkthroughtStep(int step) {
+    Prefs::Transaction group;
     Prefs::SetInt(FlagKey(step), 1);
+    _flagsSeen.insert(step);
     // The bound on the list keeps a stray raise after the end from reading past it.
     if (step == _step && _step < static_cast<int>(_tasks.size())) {
         RaiseStep(step, true);
@@ -120,7 +122,14 @@ void Tutor::RaiseStep(int step, bool isShowAnim) {
     }
     _step += 1;
     OnTutorEvent.Invoke(_step);
-    SaveStep();
+    {
+        Prefs::Transaction group;
+        SaveStep();
+        SaveManager::AddMoney(_tasks[static_cast<size_t>(step)].Money, false);
+        if (SaveManager::IsLoaded()) {
+            SaveManager::SaveData();
+        }
+    }
 
     const int last = static_cast<int>(_tasks.size()) - 1;
     if (step == last) {
@@ -134,7 +143,7 @@ void Tutor::RaiseStep(int step, bool isShowAnim) {
     OnNewTaskStarted.Invoke(_tasks[static_cast<size_t>(_step)], isShowAnim);
 
     // Events of the new task that came early complete it now, and so on down the chain.
-    if (Prefs::GetInt(FlagKey(_step)) != 0) {
+    if (_flagsSeen.count(_step) > 0 || Prefs::GetInt(FlagKey(_step)) != 0) {
         CallLinearWalkthroughtStep(_step);
     }
 }

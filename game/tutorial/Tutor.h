@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "game/tutorial/WalkthrougthTask.h"
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,9 @@ public:
     void Init(ArrowController* arrowController, UIController* uIController);
     int GetCurrentStep() const { return _step; }
 
-    // The handler of every executor's OnTutorEvent.
+    // The handler of every executor's OnTutorEvent. Completing a task credits its reward: the new
+    // step, the reward in the money record and the event's flag are one commit, so a killed
+    // process keeps both or neither; the task panel's coins only show money already credited.
     void CallLinearWalkthroughtStep(int step);
 
     bool isUseTutor() const { return _isUseTutor; }
@@ -70,6 +73,8 @@ private:
     ArrowController* _arrowController = nullptr;
     UIController* _uIController = nullptr;
     int _step = 0;
+    // Flags raised in this session, also when the store could not take them.
+    std::set<int> _flagsSeen;
     // Executors with our handler, as components so that a destroyed one is skipped.
     std::vector<std::pair<Ref<Component>, ITutorEventsExecutor*>> _executors;
 };

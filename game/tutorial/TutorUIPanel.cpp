@@ -9,7 +9,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/core/SaveManager.h"
 #include "game/player/CameraMovement.h"
 #include "game/tutorial/Tutor.h"
 #include "game/ui/IngamePanel.h"
@@ -70,8 +69,8 @@ void TutorUIPanel::Init(CameraMovement* camera, Tutor* tutorController, UIContro
 void TutorUIPanel::StartNewTask(const WalkthrougthTask& task, bool isDeactivateOldTask) {
     QueueTask entry{task, task.Money};
     if (isDeactivateOldTask) {
-        // The task shown or queued before this one is complete: its reward is owed.
-        _owedRewards.push_back(_latestReward);
+        // The task shown or queued before this one is complete and its reward credited.
+        HoldBackReward();
         _latestReward = task.Money;
         _currentTasksQueue.push_back(entry);
         SetCameraButtonInteractable(false);
@@ -85,30 +84,15 @@ void TutorUIPanel::StartNewTask(const WalkthrougthTask& task, bool isDeactivateO
 }
 
 void TutorUIPanel::EndQueue(const WalkthrougthTask& /*task*/) {
-    _owedRewards.push_back(_latestReward);
+    HoldBackReward();
     _latestReward = 0;
     _isQueueEnded = true;
 }
 
-int TutorUIPanel::owedRewards() const {
-    int sum = 0;
-    for (int reward : _owedRewards) {
-        sum += reward;
-    }
-    return sum;
-}
-
-void TutorUIPanel::OnApplicationFocus(bool hasFocus) {
-    const int owed = owedRewards();
-    if (hasFocus || owed <= 0) {
-        return;
-    }
-    // The coins still show when the queue gets to them, but they credit nothing more.
-    _owedRewards.clear();
-    SaveManager::AddMoney(owed, false);
-    SaveManager::SaveData();
+void TutorUIPanel::HoldBackReward() {
+    _heldBackRewards.push_back(_latestReward);
     if (IngamePanel* ingame = _ui ? _ui->GetPanel<IngamePanel>() : nullptr) {
-        ingame->UpdateMoneyText(SaveManager::GetSaveData().Money);
+        ingame->HoldBack(_latestReward);
     }
 }
 
@@ -180,14 +164,12 @@ Routine TutorUIPanel::QueueRoutine() {
         }
         co_await WaitSeconds{SCALE_DURATION};
 
-        // An empty list means a loss of focus has credited this reward already.
-        const bool credit = !_owedRewards.empty();
-        if (credit) {
-            _owedRewards.pop_front();
-        }
-        if (IngamePanel* ingame = _ui ? _ui->GetPanel<IngamePanel>() : nullptr) {
-            ingame->SpawnCoins(_completedTask.MoneyAmount,
-                               _panelToActivate ? _panelToActivate->transform() : transform(), credit);
+        if (!_heldBackRewards.empty()) {
+            const int reward = _heldBackRewards.front();
+            _heldBackRewards.pop_front();
+            if (IngamePanel* ingame = _ui ? _ui->GetPanel<IngamePanel>() : nullptr) {
+                ingame->SpawnHeldBackCoins(reward, _panelToActivate ? _panelToActivate->transform() : transform());
+            }
         }
 
         // Only when no task was taken: the last task may still be waiting in the queue when the

@@ -21,15 +21,13 @@ class UIController;
 // The tutorial's task box inside the in-game panel: the current task's title and progress, a short
 // sequence when a task is completed (fill, shrink, reward coins, next task grows in), a button that
 // flies the camera to the task's target and back, and a pointing finger shown now and then early on.
+// The tutor credits a reward when its task completes; the coins here only show it arriving.
 class TutorUIPanel : public Behaviour {
 public:
     struct QueueTask {
         WalkthrougthTask Task;
         int MoneyAmount = 0;
     };
-
-    void OnApplicationFocus(bool hasFocus) override;
-    int owedRewards() const;
 
     static constexpr float FILL_SPEED = 4.f;
     static constexpr float STEP_PAUSE = 0.25f;
@@ -92,6 +90,8 @@ private:
     void SetCameraButtonInteractable(bool value);
     void SetJoystickActive(bool value);
     void SetProgress(float value, const char* text);
+    // Tells the counter to leave out the reward of the task just completed until its coins land.
+    void HoldBackReward();
 
     GameObject* _panelToActivate = nullptr;
     GameObject* _tutorialFinger = nullptr;
@@ -117,9 +117,9 @@ private:
     // One flight at a time: a second one would start from mid-air and hand the joystick back early.
     bool _isFlying = false;
     bool _initialised = false;
-    // Rewards of completed tasks whose coins have not been spawned yet, oldest first, and the
-    // reward of the task shown or queued last. A loss of focus credits what is owed at once.
-    std::deque<int> _owedRewards;
+    // Rewards the tutor has credited whose coins have not been spawned yet, oldest first (the
+    // counter holds them back), and the reward of the task shown or queued last.
+    std::deque<int> _heldBackRewards;
     int _latestReward = 0;
     RoutineHandle _queueRoutine;
     RoutineHandle _fingerRoutine;

@@ -77,7 +77,7 @@ void IngamePanel::PersonalInit() {
 
 void IngamePanel::UpdateMoneyText(int currentValue) {
     if (_moneyText) {
-        _moneyText->SetText(std::to_string(currentValue));
+        _moneyText->SetText(std::to_string(static_cast<long long>(currentValue) - _moneyInFlight));
     }
 }
 
@@ -97,36 +97,37 @@ void IngamePanel::OpenUpgradesStore() {
 }
 
 void IngamePanel::SpawnCoins(int amount, Transform* startPoint, bool credit) {
-    int generation = -1;
-    if (credit && amount > 0) {
-        _moneyInFlight += amount;
-        generation = _generation;
-    }
-    StartRoutine(
-        SpawnCoinsRoutine(amount, Ref<GameObject>(startPoint ? startPoint->gameObject() : nullptr), generation));
-}
-
-void IngamePanel::OnApplicationFocus(bool hasFocus) {
-    if (hasFocus || _moneyInFlight <= 0) {
+    if (amount <= 0) {
         return;
     }
-    SaveManager::AddMoney(_moneyInFlight, false);
-    _moneyInFlight = 0;
-    ++_generation;
-    SaveManager::SaveData();
+    if (credit) {
+        SaveManager::AddMoney(amount, false);
+        if (SaveManager::IsLoaded()) {
+            SaveManager::SaveData();
+        }
+    }
+    HoldBack(amount);
+    SpawnHeldBackCoins(amount, startPoint);
+}
+
+void IngamePanel::HoldBack(int amount) {
+    if (amount <= 0) {
+        return;
+    }
+    _moneyInFlight += amount;
     UpdateMoneyText(SaveManager::GetSaveData().Money);
 }
 
-void IngamePanel::Land(int value, int generation) {
-    if (generation < 0 || generation != _generation) {
-        return;
-    }
-    _moneyInFlight -= value;
-    SaveManager::AddMoney(value, false);
+void IngamePanel::SpawnHeldBackCoins(int amount, Transform* startPoint) {
+    StartRoutine(SpawnCoinsRoutine(amount, Ref<GameObject>(startPoint ? startPoint->gameObject() : nullptr)));
+}
+
+void IngamePanel::Land(int value) {
+    _moneyInFlight = std::max(_moneyInFlight - value, 0);
     UpdateMoneyText(SaveManager::GetSaveData().Money);
 }
 
-Routine IngamePanel::SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint, int generation) {
+Routine IngamePanel::SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint) {
     int count = std::min(amount, MAX_COINS);
     if (count <= 0) {
         co_return;
@@ -134,28 +135,27 @@ Routine IngamePanel::SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint, i
     int share = amount / count;
     int rest = amount % count;
     for (int i = 0; i < count; ++i) {
-        CreateCoin(share, startPoint, generation);
+        CreateCoin(share, startPoint);
         co_await WaitSeconds{SPAWN_INTERVAL};
     }
     if (rest != 0) {
-        CreateCoin(rest, startPoint, generation);
+        CreateCoin(rest, startPoint);
     }
 }
 
-void IngamePanel::CreateCoin(int value, const Ref<GameObject>& startPoint, int generation) {
+void IngamePanel::CreateCoin(int value, const Ref<GameObject>& startPoint) {
     GameObject* coin = _moneyIconTemplate ? Instantiate(_moneyIconTemplate, transform()) : nullptr;
     if (!coin) {
-        // Without a coin to carry it the value would be lost: it is credited at once instead.
-        Land(value, generation);
+        // Nothing to show it with: the counter shows it at once.
+        Land(value);
         return;
     }
     coin->transform()->SetPosition(PositionOf(startPoint, transform()->position()));
     StartRoutine(MoveCoin(Ref<GameObject>(coin), startPoint,
-                          Ref<GameObject>(_moneyIcon ? _moneyIcon->gameObject() : nullptr), value, generation));
+                          Ref<GameObject>(_moneyIcon ? _moneyIcon->gameObject() : nullptr), value));
 }
 
-Routine IngamePanel::MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, Ref<GameObject> endPoint, int value,
-                              int generation) {
+Routine IngamePanel::MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, Ref<GameObject> endPoint, int value) {
     Vector2 burst = Random::insideUnitCircle() * (static_cast<float>(Input::ScreenWidth()) / 10.f);
     Vector3 offset(burst.x, burst.y, 0.f);
     Vector3 start = PositionOf(startPoint, PositionOf(coin, Vec3::zero));
@@ -180,7 +180,7 @@ Routine IngamePanel::MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, 
         }
         co_await NextFrame{};
     }
-    Land(value, generation);
+    Land(value);
     if (GameObject* c = coin.get()) {
         Destroy(c);
     }

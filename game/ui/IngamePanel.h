@@ -12,7 +12,7 @@ class Text;
 class TutorUIPanel;
 
 // The panel shown during play: the money counter, the host of the floating joystick, the slot of
-// the tutorial task panel, and coins that fly to the money icon and add their value as they land.
+// the tutorial task panel, and coins that fly to the money icon to show money credited.
 class IngamePanel : public UIPanel {
 public:
     static constexpr int MAX_COINS = 15;
@@ -23,6 +23,7 @@ public:
 
     void PersonalInit() override;
 
+    // Shows currentValue (the money) less what is still in flight.
     void UpdateMoneyText(int currentValue);
     // Usable: the joystick takes touches again. Unusable: it hides, reads zero, centres its handle
     // and ignores touches.
@@ -30,14 +31,16 @@ public:
     // Click handler of an in-game button.
     void OpenUpgradesStore();
     TutorUIPanel* GetTutorPanel() const { return _tutorPanel; }
-    // Coins fly from startPoint to the money icon; together they add exactly amount to the money.
-    // With credit false they only show money that was credited already.
+    // Coins fly from startPoint to the money icon. The money record is right at once: with credit
+    // true amount is credited (and written) here, with credit false the caller credited it. The
+    // counter leaves out what is still in flight and counts up as the coins land.
     void SpawnCoins(int amount, Transform* startPoint, bool credit = true);
-    // Money promised by coins that have not landed yet.
+    // Money credited now whose coins fly later, with SpawnHeldBackCoins: the counter leaves it out
+    // until they land.
+    void HoldBack(int amount);
+    void SpawnHeldBackCoins(int amount, Transform* startPoint);
+    // Money credited that the counter does not show yet.
     int moneyInFlight() const { return _moneyInFlight; }
-    // On a loss of focus the money still in flight is credited and saved at once: quitting while
-    // coins fly must not lose them.
-    void OnApplicationFocus(bool hasFocus) override;
 
     Transform* moneyIcon() const { return _moneyIcon; }
     Text* moneyText() const { return _moneyText; }
@@ -48,15 +51,12 @@ public:
     void Fields(FieldVisitor& f) override;
 
 private:
-    Routine SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint, int generation);
-    void CreateCoin(int value, const Ref<GameObject>& startPoint, int generation);
-    Routine MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, Ref<GameObject> endPoint, int value,
-                     int generation);
-    // A coin credits its value on landing only if no flush happened since it was promised.
-    void Land(int value, int generation);
+    Routine SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint);
+    void CreateCoin(int value, const Ref<GameObject>& startPoint);
+    Routine MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, Ref<GameObject> endPoint, int value);
+    void Land(int value);
 
     int _moneyInFlight = 0;
-    int _generation = 0; // bumped by every flush; -1 marks coins that credit nothing
 
     Transform* _moneyIcon = nullptr;
     Text* _moneyText = nullptr;

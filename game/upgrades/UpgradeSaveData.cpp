@@ -23,11 +23,13 @@ int UpgradeSaveData::GetUpgradeValueByType(UpgradeTypes type) const {
     return i < _upgrades.size() ? _upgrades[i] : 0;
 }
 
-void UpgradeSaveData::Save(std::string sceneIdentifier) const {
+bool UpgradeSaveData::Save(std::string sceneIdentifier) const {
+    Prefs::Transaction group;
     for (int i = 0; i < UPGRADE_TYPE_COUNT; ++i) {
         Prefs::SetInt(KeyFor(sceneIdentifier, static_cast<UpgradeTypes>(i)),
                       GetUpgradeValueByType(static_cast<UpgradeTypes>(i)));
     }
+    return group.Commit();
 }
 
 void UpgradeSaveData::Load(std::string sceneIdentifier) {

@@ -18,7 +18,7 @@ public:
     void Upgrade(UpgradeTypes type);
     // 0 for a type the list does not reach.
     int GetUpgradeValueByType(UpgradeTypes type) const;
-    void Save(std::string sceneIdentifier) const;
+    bool Save(std::string sceneIdentifier) const;
     // An absent key loads as level 0; a level of another type or below 0 is reported and renewed
     // as 0.
     void Load(std::string sceneIdentifier);

@@ -13,6 +13,8 @@ void UpgradeUpdater::Init(UpgradeDataContainer* upgradeDataContainer) {
 void UpgradeUpdater::OnUpgraded(const UpgradeData& data) {
     UpgradeTypes type = data.Type;
     SaveManager::GetUpgradeSaveData().Upgrade(type);
+    // The price is spent already: a level left in memory would be lost, and the money with it.
+    SaveManager::SaveUpgradePurchase();
     if (_upgradeDataContainer) {
         if (UpgradeData* definition = _upgradeDataContainer->GetDataByType(type)) {
             definition->CalculateCurentValues();

@@ -14,8 +14,10 @@ public:
     Event<> OnUpgrade;
 
     void Init(UpgradeDataContainer* upgradeDataContainer);
-    // Raises the level of data's type in memory, recomputes that definition, then raises OnUpgrade.
-    // Money, the money record and telemetry are the caller's.
+    // Raises the level of data's type, writes it with the money record in one commit that survives
+    // a power cut, recomputes that definition, then raises OnUpgrade. The caller spends the price
+    // first (a caller that writes the money itself does so in a transaction around this call);
+    // telemetry is the caller's.
     void OnUpgraded(const UpgradeData& data);
 
     UpgradeDataContainer* upgradeDataContainer() const { return _upgradeDataContainer; }

@@ -103,5 +103,19 @@ TEST_F(MeadowWindowRunTest, WithAReportTheBotsTaskLinesGoToStderrAndStdoutHoldsT
     EXPECT_NE(err.find("task 0 BuyField done"), std::string::npos) << err;
 }
 
+TEST_F(MeadowWindowRunTest, TermIsANormalQuitThatSavesAndReports) {
+    const std::string report = (dir / "report.json").string();
+    RunResult r = RunMeadowProcess(Common() + " --seconds 60 --report json >" + report +
+                                       " 2>/dev/null & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo \"status=$?\"",
+                                   "ASAN_OPTIONS=detect_leaks=0");
+    EXPECT_NE(r.out.find("status=0"), std::string::npos) << r.out;
+    std::ifstream in(report);
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded());
+    EXPECT_LT(doc["simulatedSeconds"].get<double>(), 60.0) << "ended by the signal";
+    EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 0.0);
+    EXPECT_EQ(doc["prefs"]["Farm_SaveData"], "{\"Money\":50}");
+}
+
 } // namespace
 } // namespace meadow::test

@@ -4,11 +4,16 @@
 #include "engine/storage/Prefs.h"
 #include "game/core/SettingsKeysContainer.h"
 #include "game/core/StringsContainer.h"
+#include "support/MeadowProcess.h"
 #include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace meadow {
 namespace {
@@ -339,6 +344,40 @@ TEST_F(SaveManagerTest, UpgradeLevelsOfAnotherTypeOrBelowZeroAreRenewedAsZero) {
         EXPECT_EQ(Prefs::Get("Farm_SaveUpgradesData" + std::to_string(i)), std::optional<PrefsValue>(0)) << i;
     }
     EXPECT_FALSE(Prefs::HasKey("Farm_SaveUpgradesData4")) << "an absent level is simply 0";
+}
+
+// The disk fills up during the focus-loss save, with room left for one page of the log: the
+// records land together or not at all, never new money beside an old companion record.
+TEST_F(SaveManagerTest, AllRecordsAreWrittenTogetherOrNotAtAll) {
+    test::ScratchDir scratch("meadow-save");
+    const std::string file = (scratch.path() / Prefs::FILE_NAME).string();
+    ASSERT_TRUE(Prefs::Open(file));
+    SaveManager::LoadAllData();
+    Prefs::Close();
+
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        Prefs::Open(file);
+        SaveManager::AddMoney(500, true);
+        SaveManager::GetAnimalSaveData().Dog = true;
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit full{};
+        getrlimit(RLIMIT_FSIZE, &full);
+        full.rlim_cur = 32 + 4096 + 24; // the log's header and one page
+        setrlimit(RLIMIT_FSIZE, &full);
+        _exit(SaveManager::SaveAllDatas() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+
+    ASSERT_TRUE(Prefs::Open(file));
+    const bool moneyNew = Prefs::GetString("Farm_SaveData") == R"({"Money":500})";
+    const bool dogNew = Prefs::GetString("Farm_SaveAnimalsData") == R"({"Dog":true})";
+    EXPECT_EQ(moneyNew, dogNew);
+    EXPECT_EQ(moneyNew, WEXITSTATUS(status) == 0) << "SaveAllDatas reports what happened";
+    Prefs::Close();
 }
 
 } // namespace

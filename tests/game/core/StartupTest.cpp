@@ -130,6 +130,8 @@ TEST_F(StartupTest, ContinuedGameComputesFromStoredLevels) {
     Prefs::SetString("Farm_SaveBuilderData", R"({"BuilderDatas":[{"BuilderType":0,"Status":true}]})");
     Prefs::SetString("Farm_SaveAnimalsData", R"({"Dog":false})");
     Prefs::SetInt("Farm_SaveUpgradesData0", 3);
+    // Past the field's task, so rebuilding the field completes no task and pays no reward.
+    Prefs::SetInt("Tutor", 1);
     Startup* startup = LoadFarm();
     Frames(1);
     EXPECT_TRUE(Log::Contains("LoadData_old"));
@@ -166,20 +168,22 @@ TEST_F(StartupTest, LevelsAndRecordsAreWrittenOnFocusLoss) {
     Frames(2);
     UpgradeData* speed = startup->upgradeDataContainer()->GetDataByType(UpgradeTypes::PlayerSpeed);
     startup->upgradeUpdater()->OnUpgraded(*speed);
+    EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData1", -1), 1) << "an upgrade bought is written at once";
+    SaveManager::GetUpgradeSaveData().Upgrade(UpgradeTypes::PlayerSpeed);
     SaveManager::GetAnimalSaveData().Dog = true;
     Seconds(5.f);
-    EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData1", -1), 0);
+    EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData1", -1), 1);
     EXPECT_EQ(Prefs::GetString("Farm_SaveAnimalsData"), R"({"Dog":false})");
 
     runtime->SetFocus(false);
-    EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData1", -1), 1);
+    EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData1", -1), 2);
     EXPECT_EQ(Prefs::GetString("Farm_SaveAnimalsData"), R"({"Dog":true})");
     EXPECT_GT(Prefs::GetFloat("GlobalTimer"), 4.9f);
 
     // Regaining focus writes nothing.
     SaveManager::GetUpgradeSaveData().Upgrade(UpgradeTypes::PlayerSpeed);
     runtime->SetFocus(true);
-    EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData1", -1), 1);
+    EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData1", -1), 2);
 }
 
 TEST_F(StartupTest, FocusLossBeforeLoadingWritesNothing) {

@@ -1,4 +1,5 @@
 #include "game/tutorial/TutorUIPanel.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/PointerEventData.h"
@@ -44,7 +45,8 @@ protected:
         ingame = ingameObject->AddComponent<IngamePanel>();
         GameObject* joyPanel = Create("JoyPanel", ingameObject);
         joystick = Create("Joystick", joyPanel)->AddComponent<FloatingJoystick>();
-        ingame->SetParts(Create("MoneyIcon", ingameObject)->transform(), nullptr, joyPanel, Template());
+        moneyText = Create("MoneyText", ingameObject)->AddComponent<Text>();
+        ingame->SetParts(Create("MoneyIcon", ingameObject)->transform(), moneyText, joyPanel, Template());
         ui->SetPanels({UIController::PanelData{UIController::UIPanelType::Ingame, ingame, true}});
         ui->Init(nullptr, nullptr);
 
@@ -79,6 +81,7 @@ protected:
     }
 
     int Money() const { return SaveManager::GetSaveData().Money; }
+    std::string MoneyShown() const { return moneyText->text(); }
     std::string Title() const { return panel->taskTitle()->text(); }
     std::string Progress() const { return panel->progressText()->text(); }
     bool BoxShown() const { return panel->panelToActivate()->activeSelf(); }
@@ -102,6 +105,7 @@ protected:
     }
 
     FakeExecutor* executor = nullptr;
+    Text* moneyText = nullptr;
     UIController* ui = nullptr;
     IngamePanel* ingame = nullptr;
     FloatingJoystick* joystick = nullptr;
@@ -131,28 +135,34 @@ TEST_F(TutorUIPanelTest, TasksCompletedTogetherAreShownOneAfterAnotherEachWithIt
     executor->Raise(3); // completes 3 and, remembered, 4
     EXPECT_EQ(panel->queuedCount(), 2u);
     EXPECT_FALSE(button->IsInteractable());
+    // Both rewards are credited with their steps; the counter waits for their coins.
+    EXPECT_EQ(Money(), 50 + 40 + 50);
+    EXPECT_EQ(Prefs::GetString(SaveManager::SceneIdentifier + "SaveData"), "{\"Money\":140}");
+    EXPECT_EQ(Prefs::GetInt("Tutor"), 5);
+    EXPECT_EQ(MoneyShown(), "50");
 
     struct Shown {
         std::string title;
         std::string reward;
-        int money;
+        std::string money;
     };
     std::vector<Shown> shown;
     std::vector<float> gaps;
     for (int i = 0; i < 2; ++i) {
         gaps.push_back(UntilNextShown());
-        shown.push_back({Title(), panel->rewardText()->text(), Money()});
+        shown.push_back({Title(), panel->rewardText()->text(), MoneyShown()});
         EXPECT_EQ(Progress(), "0/1");
         EXPECT_FALSE(button->IsInteractable()) << "still growing in";
     }
-    // Task 3's reward (40) lands before task 4 shows, then task 4's (50) before task 5.
+    // Task 3's reward (40) lands on the counter before task 4 shows, then task 4's (50) before task 5.
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].title, "T4");
     EXPECT_EQ(shown[0].reward, "+50");
-    EXPECT_EQ(shown[0].money, 50 + 40);
+    EXPECT_EQ(shown[0].money, "90");
     EXPECT_EQ(shown[1].title, "T5");
     EXPECT_EQ(shown[1].reward, "+60");
-    EXPECT_EQ(shown[1].money, 50 + 40 + 50);
+    EXPECT_EQ(shown[1].money, "140");
+    EXPECT_EQ(Money(), 140);
     // Fill, pause, shrink, pause between tasks: 0.25 + 0.25 + 0.25 + 1.25 s; from the second
     // change on the grow of the task before (0.25 s) comes first. Give or take frames.
     ASSERT_EQ(gaps.size(), 2u);

@@ -132,17 +132,19 @@ TEST_F(FarmPanelsTest, APressOnTheLowerScreenDrivesTheJoystickAndOtherPanelsStop
 TEST_F(FarmPanelsTest, RewardCoinsFlyFromTheTaskSlotToTheCounter) {
     Transform* slot = ingame->transform()->Find("TaskPanel");
     ASSERT_NE(slot, nullptr) << "the task panel's slot in the in-game panel";
+    const int before = SaveManager::GetSaveData().Money;
     ingame->SpawnCoins(25, slot);
-    int last = SaveManager::GetSaveData().Money;
+    EXPECT_EQ(SaveManager::GetSaveData().Money, before + 25) << "credited at once";
+    std::string last = ingame->moneyText()->text();
+    EXPECT_EQ(last, std::to_string(before));
     int steps = 0;
     for (int i = 0; i < 240; ++i) {
         Frames(1);
-        int now = SaveManager::GetSaveData().Money;
+        const std::string now = ingame->moneyText()->text();
         steps += now != last;
         last = now;
-        ASSERT_EQ(ingame->moneyText()->text(), std::to_string(now));
     }
-    EXPECT_EQ(last, 75);
+    EXPECT_EQ(last, std::to_string(before + 25));
     EXPECT_EQ(steps, 16) << "15 coins of 1 and one of 10";
 }
 

@@ -45,29 +45,31 @@ protected:
         return n;
     }
 
+    int Shown() const { return std::stoi(ingame->moneyText()->text()); }
+
     struct Flight {
-        std::vector<int> landings; // money added per frame in which it changed
+        std::vector<int> landings; // what the counter gained per frame in which it changed
         int mostInFlight = 0;
         int textMismatches = 0;
         int framesToFirstLanding = -1;
     };
 
-    // Runs frames until no coin is left in flight, watching the money and its text after each.
+    // Runs frames until no coin is left in flight, watching the counter after each.
     Flight Watch(int maxFrames = 600) {
         Flight f;
-        int money = SaveManager::GetSaveData().Money;
+        int shown = Shown();
         for (int frame = 1; frame <= maxFrames; ++frame) {
             Frames(1);
             f.mostInFlight = std::max(f.mostInFlight, CoinsInFlight());
-            int now = SaveManager::GetSaveData().Money;
-            if (now != money) {
-                f.landings.push_back(now - money);
+            int now = Shown();
+            if (now != shown) {
+                f.landings.push_back(now - shown);
                 if (f.framesToFirstLanding < 0) {
                     f.framesToFirstLanding = frame;
                 }
-                money = now;
+                shown = now;
             }
-            f.textMismatches += ingame->moneyText()->text() != std::to_string(now);
+            f.textMismatches += now != SaveManager::GetSaveData().Money - ingame->moneyInFlight();
             if (CoinsInFlight() == 0 && frame > 2) {
                 break;
             }
@@ -76,7 +78,7 @@ protected:
     }
 };
 
-TEST_F(FlyingCoinsTest, CoinsAddTheirValueCoinByCoinAndTheTextFollows) {
+TEST_F(FlyingCoinsTest, TheMoneyIsCreditedAtOnceAndTheCounterCountsUpCoinByCoin) {
     struct Case {
         int amount;
         std::vector<int> landings;
@@ -100,11 +102,13 @@ TEST_F(FlyingCoinsTest, CoinsAddTheirValueCoinByCoinAndTheTextFollows) {
         SaveManager::AddMoney(50, true);
         ingame->UpdateMoneyText(50);
         ingame->SpawnCoins(c.amount, taskBox);
+        EXPECT_EQ(SaveManager::GetSaveData().Money, 50 + c.amount);
+        EXPECT_EQ(Shown(), 50);
         Flight f = Watch();
         EXPECT_EQ(f.landings, c.landings) << "SpawnCoins(" << c.amount << ")";
         EXPECT_EQ(f.mostInFlight, static_cast<int>(c.landings.size())) << "SpawnCoins(" << c.amount << ")";
-        EXPECT_EQ(SaveManager::GetSaveData().Money, 50 + c.amount);
-        EXPECT_EQ(f.textMismatches, 0) << "the text shows the money after every frame";
+        EXPECT_EQ(Shown(), 50 + c.amount);
+        EXPECT_EQ(f.textMismatches, 0) << "the text shows the money less what is in flight after every frame";
         EXPECT_EQ(CoinsInFlight(), 0);
     }
 }
@@ -185,24 +189,38 @@ TEST_F(FlyingCoinsTest, WithoutACoinTemplateTheMoneyIsCreditedAtOnce) {
 namespace meadow::test {
 namespace {
 
-TEST_F(FlyingCoinsTest, ALossOfFocusCreditsTheCoinsInFlightOnceAndSavesThem) {
+// Quitting at any moment loses nothing: the money is in the record before the first coin flies.
+TEST_F(FlyingCoinsTest, CoinsOnlyShowMoneyAlreadyInTheRecord) {
     SaveManager::AddMoney(5, true);
     ingame->SpawnCoins(40, ingame->transform());
     Frames(3);
     ASSERT_GT(CoinsInFlight(), 0);
-    ASSERT_LT(SaveManager::GetSaveData().Money, 45);
-    runtime.SetFocus(false);
     EXPECT_EQ(SaveManager::GetSaveData().Money, 45);
-    EXPECT_EQ(Prefs::GetString(SaveManager::SceneIdentifier + "SaveData"), "{\"Money\":45}");
-    EXPECT_EQ(ingame->moneyInFlight(), 0);
-    // The coins still fly and land, but add nothing more.
+    EXPECT_EQ(ingame->moneyInFlight(), 40);
+    runtime.SetFocus(false);
     runtime.SetFocus(true);
     Watch();
-    EXPECT_EQ(SaveManager::GetSaveData().Money, 45);
-    // Coins that only show money credited elsewhere add nothing either.
+    EXPECT_EQ(SaveManager::GetSaveData().Money, 45) << "landing adds nothing more";
+    EXPECT_EQ(ingame->moneyInFlight(), 0);
+
+    // Credited elsewhere: the coins add nothing, the counter still waits for them.
+    SaveManager::AddMoney(10, false);
     ingame->SpawnCoins(10, ingame->transform(), false);
+    EXPECT_EQ(Shown(), 45);
     Watch();
-    EXPECT_EQ(SaveManager::GetSaveData().Money, 45);
+    EXPECT_EQ(SaveManager::GetSaveData().Money, 55);
+    EXPECT_EQ(Shown(), 55);
+
+    // Held back now, flown later: the counter leaves it out all along.
+    SaveManager::AddMoney(7, false);
+    ingame->HoldBack(7);
+    ingame->UpdateMoneyText(SaveManager::GetSaveData().Money);
+    Frames(30);
+    EXPECT_EQ(Shown(), 55);
+    ingame->SpawnHeldBackCoins(7, ingame->transform());
+    Watch();
+    EXPECT_EQ(Shown(), 62);
+    EXPECT_EQ(SaveManager::GetSaveData().Money, 62);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/SaveManager.h"
 #include "game/upgrades/UpgradeData.h"
@@ -121,10 +122,9 @@ TEST_F(UpgradeModelTest, PurchaseRaisesLevelRecomputesOnlyThatTypeAndNotifiesOnc
     EXPECT_EQ(capacity->CurrentValue, 24);
     EXPECT_EQ(capacity->CurrentPrice, 80);
     EXPECT_EQ(speed->CurrentValue, 300);
-    // The level reaches the store only with the next full save.
-    EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData0", -1), 0);
-    SaveManager::SaveAllDatas();
+    // The level reaches the store at once, with the money already spent on it.
     EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData0", -1), 1);
+    EXPECT_EQ(Prefs::GetString("Farm_SaveData"), Json::ToJson(SaveManager::GetSaveData()));
 
     updater.OnUpgraded(*capacity);
     EXPECT_EQ(raised, 2);

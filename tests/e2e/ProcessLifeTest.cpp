@@ -1,0 +1,129 @@
+// Whole runs of the meadow binary that end by a signal, meet another instance, or find a damaged
+// store; what is left in the data directory afterwards.
+#include "engine/storage/DataDirectory.h"
+#include "engine/storage/Prefs.h"
+#include "support/MeadowProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace meadow {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProcessLifeTest : public ::testing::Test {
+protected:
+    std::string Common() const { return " --headless --no-telemetry --data-dir " + dir.string(); }
+
+    // Starts a long run, waits `seconds` of real time, sends `signal` and returns the run's exit
+    // status (128 + n for a death by signal n). Started straight from this process, not as a shell's
+    // background job (which would ignore SIGINT); a run that ignored the signal still ends, after
+    // its 2000 simulated seconds.
+    int RunUntilSignal(const std::string& extra, int signal, double seconds) {
+        const char* bin = std::getenv("MEADOW_BIN");
+        const std::string command = "exec " + std::string(bin ? bin : ".") + "/meadow --seconds 2000" + Common() + " " +
+                                    extra + " >/dev/null 2>&1";
+        pid_t child = fork();
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    nlohmann::json Report() {
+        test::ProcessResult r = test::RunMeadowProcess("--seconds 0.1 --report json" + Common() + " 2>/dev/null");
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        return nlohmann::json::parse(r.out, nullptr, false);
+    }
+
+    test::ScratchDir scratch{"meadow-life"};
+    const fs::path& dir = scratch.path();
+};
+
+TEST_F(ProcessLifeTest, TermAndIntAreANormalQuitThatSavesEverything) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        scratch.Reset();
+        EXPECT_EQ(RunUntilSignal("--autoplay", signal, 1.5), 0);
+        nlohmann::json doc = Report();
+        ASSERT_FALSE(doc.is_discarded());
+        EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 0.5) << "the run's play time";
+        EXPECT_LT(doc["prefs"]["GlobalTimer"].get<double>(), 1999.0) << "ended by the signal, not by its time";
+        EXPECT_GT(doc["game"]["tutorialStep"].get<int>(), 0);
+    }
+}
+
+TEST_F(ProcessLifeTest, AKilledProcessKeepsItsPlayTimeAndItsRecords) {
+    EXPECT_EQ(RunUntilSignal("--autoplay", SIGKILL, 1.5), 128 + SIGKILL);
+    nlohmann::json doc = Report();
+    ASSERT_FALSE(doc.is_discarded());
+    // Written with the money every second, not only when focus goes.
+    EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 0.5);
+    EXPECT_TRUE(doc["prefs"].contains("Farm_SaveBuilderData"));
+}
+
+// The reward of a completed task is in the money record with the step; killed while its coins
+// fly, the resumed game can still pay for what comes next.
+TEST_F(ProcessLifeTest, KilledAtAnyMomentOfTheFirstTasksTheGameGoesOn) {
+    for (double at : {0.3, 0.5, 0.7, 0.9, 1.1}) {
+        SCOPED_TRACE(at);
+        scratch.Reset();
+        RunUntilSignal("--autoplay", SIGKILL, at);
+        test::ProcessResult resumed =
+            test::RunMeadowProcess("--seconds 60 --autoplay --report json" + Common() + " 2>/dev/null");
+        ASSERT_EQ(resumed.exitCode, 0);
+        nlohmann::json doc = nlohmann::json::parse(resumed.out, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << resumed.out;
+        EXPECT_GE(doc["game"]["tutorialStep"].get<int>(), 5) << "the resumed game reaches the milk task's end";
+    }
+}
+
+TEST_F(ProcessLifeTest, ASecondInstanceOnTheSameDataDirectoryIsRefused) {
+    const std::string bin = "\"$MEADOW_BIN\"/meadow";
+    test::ProcessResult r =
+        test::RunMeadowProcess("--seconds 2000" + Common() + " >/dev/null 2>&1 & pid=$!; sleep 2; " + bin +
+                               " --seconds 1" + Common() + " 2>&1; echo \"second=$?\"; kill -KILL $pid; wait $pid; " +
+                               bin + " --seconds 1" + Common() + " >/dev/null 2>&1; echo \"after-kill=$?\"");
+    EXPECT_NE(r.out.find("another meadow is running on the data directory '" + dir.string() + "'"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("second=1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("after-kill=0"), std::string::npos) << "a killed process leaves no stale lock\n" << r.out;
+    EXPECT_TRUE(fs::exists(dir / DataDirectory::LOCK_FILE_NAME));
+}
+
+TEST_F(ProcessLifeTest, ADamagedStoreIsSetAsideAndTheNextSessionsKeepTheirProgress) {
+    std::ofstream(dir / Prefs::FILE_NAME) << std::string(3000, '#') << " not a database";
+    test::ProcessResult first = test::RunMeadowProcess("--seconds 5 --autoplay" + Common() + " 2>&1");
+    ASSERT_EQ(first.exitCode, 0) << first.out;
+    EXPECT_NE(first.out.find("is damaged"), std::string::npos) << first.out;
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        aside += entry.path().filename().string().rfind(std::string(Prefs::FILE_NAME) + ".damaged-", 0) == 0;
+    }
+    EXPECT_EQ(aside, 1);
+
+    nlohmann::json doc = Report();
+    ASSERT_FALSE(doc.is_discarded());
+    EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 4.9) << "the new store keeps this session";
+    EXPECT_GT(doc["game"]["tutorialStep"].get<int>(), 0);
+}
+
+} // namespace
+} // namespace meadow
