@@ -384,9 +384,6 @@ protected:
 TEST_P(LifetimeTable, TheChangeFromTheCallbackLeavesTheStateTheRulesGive) {
     const Row row = GetParam();
     const bool raise = row.change == Change::RaiseWithReceiverDestroyed;
-    if (raise) {
-        GTEST_SKIP() << "waits for Event subscriptions of scene objects that end when their object dies";
-    }
     Frames(3);
     ASSERT_EQ(g_fired, 0);
     g_armed = true;
@@ -444,7 +441,6 @@ using TriggerExitTiming = LifetimeTable;
 
 TEST_P(TriggerExitTiming, AnExitCausedByTheChangeWaitsForTheTriggerPhase) {
     const Row row = GetParam();
-    GTEST_SKIP() << "waits for trigger exits caused by disable, deactivate and destroy moving to the trigger phase";
     GameObject* volume = runtime->activeScene()->rootObjects().back();
     ASSERT_EQ(volume->name(), "V");
     auto* ear = volume->AddComponent<VolumeEar>();
