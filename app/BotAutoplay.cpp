@@ -8,6 +8,7 @@
 #include "game/fields/Field.h"
 #include "game/player/PlayerController.h"
 #include "game/resources/BackStacker.h"
+#include "game/resources/ResourceChunk.h"
 #include "game/resources/Stacker.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
@@ -39,6 +40,8 @@ BotAutoplay::Skill BotAutoplay::SkillFor(int step) {
         return Skill::Feed;
     case TutorStep::CollectMilk:
         return Skill::Collect;
+    case TutorStep::PourMilk:
+        return Skill::Pour;
     case TutorStep::Wait:
         return Skill::Wait;
     default:
@@ -99,6 +102,9 @@ void BotAutoplay::Tick() {
     case Skill::Collect:
         Collect(target);
         break;
+    case Skill::Pour:
+        Pour(target);
+        break;
     case Skill::Wait:
     case Skill::Idle:
         _bot.Release();
@@ -152,6 +158,33 @@ void BotAutoplay::Collect(Transform* target) {
         BackStacker* carried = CarriedStack();
         _errand = carried && carried->GetWeightBackpack() > 0 ? Errand::Feeding : Errand::Gathering;
         _waitedAtEmptyStack = 0.f;
+    }
+}
+
+bool BotAutoplay::CarriesMilk() {
+    BackStacker* carried = CarriedStack();
+    if (!carried) {
+        return false;
+    }
+    for (const Ref<ResourceChunk>& item : carried->resources()) {
+        if (item && item->ResourceType == ResourceType::Milk) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BotAutoplay::Pour(Transform* intake) {
+    if (CarriesMilk()) {
+        // A feeder never takes milk: an errand to empty the stack there would not end.
+        _errand = Errand::None;
+        StandOn(intake);
+        return;
+    }
+    if (Transform* milkStack = TaskTarget(static_cast<int>(TutorStep::CollectMilk))) {
+        Collect(milkStack);
+    } else {
+        _bot.Release();
     }
 }
 

@@ -22,12 +22,12 @@ class Bot;
 // The autoplay bot's judgement. From the current tutorial task, its step and its camera target,
 // it picks what a player would do there and does it with the thumb alone (Bot): walk to a zone and
 // stand still on it, harvest a field until the stack is full, stand at a feeder until unloaded or
-// at a stack until it hands over, or wait. With nothing to feed (a game resumed at that task, its
-// stack empty again) it fetches a full stack of grass first, as a player would. Call Tick once per
-// frame, before the frame runs.
+// at a stack until it hands over, carry milk to the blender, or wait. With nothing to feed or pour (a
+// game resumed at that task, its stack empty again) it fetches what is missing first, as a player
+// would. Call Tick once per frame, before the frame runs.
 class BotAutoplay {
 public:
-    enum class Skill { Idle, StandOn, Harvest, Feed, Collect, Wait };
+    enum class Skill { Idle, StandOn, Harvest, Feed, Collect, Pour, Wait };
 
     struct CompletedTask {
         int step = 0;
@@ -72,6 +72,9 @@ private:
     void Harvest(Transform* target);
     void Feed(Transform* feeder);
     void Collect(Transform* stack);
+    // Stands at the intake while milk is carried; fetches milk from the cow's stack otherwise.
+    void Pour(Transform* intake);
+    bool CarriesMilk();
     // One step of fetching: harvest until the stack is full, then stand at the tutorial's feeder
     // until it is empty; back to Errand::None then.
     void RunErrand();

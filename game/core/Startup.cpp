@@ -17,9 +17,16 @@
 #include "game/fields/Field.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/PlayerController.h"
+#include "game/production/Blender.h"
+#include "game/production/BlenderCollector.h"
+#include "game/production/BlenderShaker.h"
+#include "game/production/Conveyor.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourcePrefabsContainer.h"
+#include "game/restaurant/CashStacker.h"
+#include "game/restaurant/CashTrigger.h"
+#include "game/restaurant/ResourceTable.h"
 #include "game/tutorial/ArrowController.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorUIPanel.h"
@@ -86,6 +93,7 @@ void Startup::RunLoadingSteps() {
     InitBackStackers();
     InitPlayer();
     InitCameraRig();
+    InitMilkshakeRestaurant();
     InitFields();
     InitBuilders();
     InitTaskPanel();
@@ -173,6 +181,37 @@ void Startup::InitPlayer() {
 void Startup::InitCameraRig() {
     if (auto* cameraMovement = FindObjectOfType<CameraMovement>()) {
         cameraMovement->Init(_playerController);
+    }
+}
+
+// Step 17: the milkshake restaurant, in the order its start-up gives: intake, blender, table,
+// conveyor, cash pile, pickup. Until the restaurant has its own start-up component, the first
+// active one of each in the scene is wired from here.
+void Startup::InitMilkshakeRestaurant() {
+    auto* shaker = FindObjectOfType<BlenderShaker>();
+    auto* collector = FindObjectOfType<BlenderCollector>();
+    auto* blender = FindObjectOfType<Blender>();
+    auto* table = FindObjectOfType<ResourceTable>();
+    auto* conveyor = FindObjectOfType<Conveyor>();
+    auto* cashStacker = FindObjectOfType<CashStacker>();
+    auto* cashTrigger = FindObjectOfType<CashTrigger>();
+    if (collector) {
+        collector->Init(shaker);
+    }
+    if (blender) {
+        blender->Init(collector, shaker);
+    }
+    if (table) {
+        table->Init();
+    }
+    if (conveyor) {
+        conveyor->Init(_resourcePrefabsContainer, blender, table);
+    }
+    if (cashStacker) {
+        cashStacker->Init(_resourcePrefabsContainer, _resourceChunkFactory.get());
+    }
+    if (cashTrigger) {
+        cashTrigger->Init(cashStacker, _playerController, _uIController);
     }
 }
 

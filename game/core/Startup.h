@@ -73,6 +73,7 @@ private:
     void InitBackStackers();
     void InitPlayer();
     void InitCameraRig();
+    void InitMilkshakeRestaurant();
     void InitFields();
     void InitTaskPanel();
     void InitArrow();

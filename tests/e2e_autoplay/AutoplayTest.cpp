@@ -71,12 +71,13 @@ protected:
     const std::filesystem::path& dir = scratch.path();
 };
 
-const char* const FIRST_TASKS[] = {"BuyField", "CollectGrass", "ButCow1", "FeedCow", "CollectMilk"};
+const char* const FIRST_TASKS[] = {"BuyField", "CollectGrass", "ButCow1", "FeedCow", "CollectMilk", "PourMilk"};
+constexpr size_t FIRST_TASK_COUNT = sizeof FIRST_TASKS / sizeof FIRST_TASKS[0];
 
-TEST_F(AutoplayTest, AFreshGameCompletesTheFirstFiveTasksInOrderAndTheSameSeedPlaysTheSame) {
+TEST_F(AutoplayTest, AFreshGameCompletesTheFirstSixTasksInOrderAndTheSameSeedPlaysTheSame) {
     const RunResult first = RunMeadow(Args(600, dir / "a"));
     ASSERT_EQ(first.exitCode, 0) << first.out;
-    ASSERT_GE(first.tasks.size(), 5u) << first.out;
+    ASSERT_GE(first.tasks.size(), FIRST_TASK_COUNT) << first.out;
     for (size_t i = 0; i < first.tasks.size(); ++i) {
         EXPECT_EQ(first.tasks[i].step, static_cast<int>(i)) << first.out;
         EXPECT_EQ(first.tasks[i].name, TutorStepName(static_cast<TutorStep>(i)));
@@ -85,7 +86,7 @@ TEST_F(AutoplayTest, AFreshGameCompletesTheFirstFiveTasksInOrderAndTheSameSeedPl
         }
         EXPECT_LE(first.tasks[i].time, 600.0);
     }
-    for (size_t i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < FIRST_TASK_COUNT; ++i) {
         EXPECT_EQ(first.tasks[i].name, FIRST_TASKS[i]);
     }
     EXPECT_GT(first.tasks[0].time, 0.5) << "paying for the field takes its ticks";
@@ -145,13 +146,13 @@ TEST_F(AutoplayTest, ARestartContinuesAtTheSavedTaskWithTheBoughtConstructionsRe
 }
 
 // Production counts and carried stacks start empty at every start: resumed at a task that feeds
-// the cow or collects its milk, the bot first fetches grass, as a player would.
+// the cow, collects its milk or pours it, the bot first fetches grass, as a player would.
 TEST_F(AutoplayTest, AGameResumedAtAFeedingTaskFetchesGrassFirst) {
     const RunResult first = RunMeadow(Args(120, dir));
     ASSERT_EQ(first.exitCode, 0) << first.out;
     ASSERT_GE(first.tasks.size(), 5u) << first.out;
     const std::string prefs = (dir / Prefs::FILE_NAME).string();
-    for (TutorStep resume : {TutorStep::FeedCow, TutorStep::CollectMilk}) {
+    for (TutorStep resume : {TutorStep::FeedCow, TutorStep::CollectMilk, TutorStep::PourMilk}) {
         const int step = static_cast<int>(resume);
         ASSERT_TRUE(Prefs::Open(prefs));
         Prefs::SetInt("Tutor", step);
@@ -161,7 +162,8 @@ TEST_F(AutoplayTest, AGameResumedAtAFeedingTaskFetchesGrassFirst) {
         Prefs::Close();
         const RunResult resumed = RunMeadow(Args(90, dir));
         ASSERT_EQ(resumed.exitCode, 0) << resumed.out;
-        ASSERT_GE(resumed.tasks.size(), static_cast<size_t>(5 - step)) << TutorStepName(resume) << resumed.out;
+        ASSERT_GE(resumed.tasks.size(), FIRST_TASK_COUNT - static_cast<size_t>(step))
+            << TutorStepName(resume) << resumed.out;
         for (size_t i = 0; i < resumed.tasks.size(); ++i) {
             EXPECT_EQ(resumed.tasks[i].step, step + static_cast<int>(i)) << resumed.out;
         }
