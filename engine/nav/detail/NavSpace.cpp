@@ -438,12 +438,12 @@ struct NavSpace::Impl {
         s.crowd.reset(dtAllocCrowd());
         s.capacity = capacity;
         s.crowd->init(capacity, std::max(s.settings.agentRadius * 2.f, 1.f), s.built->mesh.get());
-        // Sampling the avoidance velocities is most of a crowd step: 5 directions, 2 rings, 2
-        // refinements (20 samples) instead of Detour's 70 steer people around each other as well.
+        // Sampling the avoidance velocities is most of a crowd step: 5 directions on 2 rings, one
+        // pass (11 samples) instead of Detour's 70 still steers people around each other.
         dtObstacleAvoidanceParams avoidance = *s.crowd->getObstacleAvoidanceParams(0);
         avoidance.adaptiveDivs = 5;
         avoidance.adaptiveRings = 2;
-        avoidance.adaptiveDepth = 2;
+        avoidance.adaptiveDepth = 1;
         s.crowd->setObstacleAvoidanceParams(0, &avoidance);
     }
 
