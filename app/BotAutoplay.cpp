@@ -5,11 +5,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/construction/Builder.h"
+#include "game/core/SaveManager.h"
 #include "game/fields/Field.h"
 #include "game/player/PlayerController.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/Stacker.h"
+#include "game/restaurant/CashStacker.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
 
@@ -89,6 +92,17 @@ void BotAutoplay::Tick() {
     if (!target && _skill != Skill::Wait) {
         _skill = Skill::Idle;
     }
+    if (running && current >= static_cast<int>(TutorStep::BuyGrassWorker)) {
+        // A zone the bot cannot get onto for long is left for a round of earning, then tried again.
+        _zoneTime = _skill == Skill::StandOn && !_earnRound ? _zoneTime + Time::deltaTime() : 0.f;
+        if (_zoneTime >= ZONE_PATIENCE) {
+            _earnRound = true;
+            _round = Round::Gather;
+        }
+        if (_skill != Skill::StandOn || _earnRound || CannotAfford(target)) {
+            _skill = Skill::Earn;
+        }
+    }
     switch (_skill) {
     case Skill::StandOn:
         StandOn(target);
@@ -106,9 +120,106 @@ void BotAutoplay::Tick() {
         Pour(target);
         break;
     case Skill::Wait:
+        // Near the table while milkshakes are on their way; otherwise make some.
+        if (target && (_round == Round::Gather || _round == Round::Cash)) {
+            Walk(target->position(), WAIT_RADIUS);
+        } else {
+            Earn();
+        }
+        break;
+    case Skill::Earn:
+        Earn();
+        break;
     case Skill::Idle:
         _bot.Release();
         break;
+    }
+}
+
+bool BotAutoplay::CannotAfford(Transform* target) const {
+    if (!target) {
+        return true;
+    }
+    Builder* zone = target->gameObject()->GetComponentInChildren<Builder>(true);
+    if (!zone) {
+        zone = target->gameObject()->GetComponentInParent<Builder>();
+    }
+    if (!zone || zone->IsBuild() || zone->isPaying()) {
+        return false;
+    }
+    return SaveManager::GetSaveData().Money < zone->cost();
+}
+
+void BotAutoplay::Earn() {
+    BackStacker* carried = CarriedStack();
+    switch (_round) {
+    case Round::Gather: {
+        if (carried->IsFull(0) || CarriesMilk()) {
+            _round = CarriesMilk() ? Round::Pour : Round::Feed;
+            return;
+        }
+        Transform* field = TaskTarget(static_cast<int>(TutorStep::CollectGrass));
+        if (field) {
+            Harvest(field);
+        } else {
+            _round = Round::FetchMilk;
+        }
+        return;
+    }
+    case Round::Feed: {
+        Transform* feeder = TaskTarget(static_cast<int>(TutorStep::FeedCow));
+        if (!feeder || carried->GetWeightBackpack() == 0) {
+            _round = Round::FetchMilk;
+            _waitedAtEmptyStack = 0.f;
+            return;
+        }
+        StandOn(feeder);
+        return;
+    }
+    case Round::FetchMilk: {
+        Transform* milkStack = TaskTarget(static_cast<int>(TutorStep::CollectMilk));
+        Stacker* stack = milkStack ? milkStack->gameObject()->GetComponentInChildren<Stacker>(true) : nullptr;
+        if (!milkStack || !stack) {
+            _round = Round::Cash;
+            return;
+        }
+        const bool arrived = Walk(milkStack->position(), STAND_RADIUS);
+        if (!arrived) {
+            return;
+        }
+        if (stack->CheckAvailabilityResources() && !carried->IsFull(0)) {
+            _waitedAtEmptyStack = 0.f;
+            return;
+        }
+        // The cow makes milk a while after the grass: wait for it, not for ever.
+        _waitedAtEmptyStack += Time::deltaTime();
+        if (carried->IsFull(0) || (CarriesMilk() && _waitedAtEmptyStack >= EMPTY_STACK_PATIENCE * 0.5f) ||
+            _waitedAtEmptyStack >= EMPTY_STACK_PATIENCE) {
+            _round = CarriesMilk() ? Round::Pour : Round::Cash;
+            _waitedAtEmptyStack = 0.f;
+        }
+        return;
+    }
+    case Round::Pour: {
+        Transform* intake = TaskTarget(static_cast<int>(TutorStep::PourMilk));
+        if (!intake || !CarriesMilk()) {
+            _round = Round::Cash;
+            return;
+        }
+        StandOn(intake);
+        return;
+    }
+    case Round::Cash: {
+        Transform* pickup = TaskTarget(static_cast<int>(TutorStep::CollectMoney));
+        CashStacker* pile = FindObjectOfType<CashStacker>();
+        if (!pickup || !pile || pile->allCoins() == 0) {
+            _round = Round::Gather;
+            _earnRound = false;
+            return;
+        }
+        StandOn(pickup);
+        return;
+    }
     }
 }
 
