@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/construction/Builder.h"
+#include "game/construction/BuilderType.h"
 #include "game/core/SaveManager.h"
 #include "game/fields/Field.h"
 #include "game/player/PlayerController.h"
@@ -364,6 +365,45 @@ void BotAutoplay::Harvest(Transform* target) {
     Walk(field->GetGrassPositionV3ByIndex(_plant), PLANT_RADIUS * 0.5f);
 }
 
+Vector3 BotAutoplay::ByTheBridges(const Vector3& at, const Vector3& goal) const {
+    for (Builder* zone : FindObjectsOfType<Builder>(true)) {
+        const BuilderType type = zone->GetBuilderType();
+        GameObject* bridge = zone->GetBuilding();
+        if ((type != BuilderType::Bridge && type != BuilderType::Bridge_2) || !zone->IsBuild() || !bridge ||
+            !bridge->activeInHierarchy()) {
+            continue;
+        }
+        BoxCollider* deckCollider = nullptr;
+        for (BoxCollider* box : bridge->GetComponentsInChildren<BoxCollider>()) {
+            if (!box->isTrigger() && (!deckCollider || box->bounds().extents.x > deckCollider->bounds().extents.x)) {
+                deckCollider = box;
+            }
+        }
+        if (!deckCollider) {
+            continue;
+        }
+        const Bounds deck = deckCollider->bounds();
+        const float south = deck.min().z;
+        const float north = deck.max().z;
+        const bool atSouth = at.z < south;
+        const bool atNorth = at.z > north;
+        const bool goalSouth = goal.z < south;
+        const bool goalNorth = goal.z > north;
+        const bool onDeck = !atSouth && !atNorth && std::abs(at.x - deck.center.x) < deck.extents.x;
+        if ((atSouth && goalNorth) || (atNorth && goalSouth) || (onDeck && (goalSouth || goalNorth))) {
+            // Onto the deck square from its end, then along it to the other end.
+            const float nearEnd = atSouth ? south - BRIDGE_APPROACH : north + BRIDGE_APPROACH;
+            const float farEnd = goalNorth ? north + BRIDGE_APPROACH : south - BRIDGE_APPROACH;
+            const bool lined = std::abs(at.x - deck.center.x) < deck.extents.x * 0.5f;
+            if (!onDeck && !(lined && std::abs(at.z - nearEnd) < BRIDGE_APPROACH)) {
+                return {deck.center.x, at.y, nearEnd};
+            }
+            return {deck.center.x, at.y, farEnd};
+        }
+    }
+    return goal;
+}
+
 bool BotAutoplay::Walk(Vector3 goal, float radius) {
     PlayerController* player = _bot.player();
     if (!player) {
@@ -371,6 +411,11 @@ bool BotAutoplay::Walk(Vector3 goal, float radius) {
         return false;
     }
     const Vector3 at = player->transform()->position();
+    const Vector3 waypoint = ByTheBridges(at, goal);
+    if (waypoint != goal) {
+        _bot.WalkTo(waypoint, STAND_RADIUS);
+        return false;
+    }
     const float distance = std::sqrt(SqrHorizontalDistance(at, goal));
     if (SqrHorizontalDistance(goal, _goal) > 0.01f) {
         _goal = goal;

@@ -50,6 +50,8 @@ public:
     static constexpr float WAIT_RADIUS = 2.5f;
     // Walking this long to a zone without standing on it sends the bot on a round of earning.
     static constexpr float ZONE_PATIENCE = 45.f;
+    // How far before a bridge's end the bot lines up with its deck.
+    static constexpr float BRIDGE_APPROACH = 1.5f;
 
     explicit BotAutoplay(Bot& bot);
     ~BotAutoplay();
@@ -92,6 +94,9 @@ private:
     bool CannotAfford(Transform* target) const;
     void Earn();
     Field* FieldAt(Transform* target) const;
+    // The next point on the way to the goal: the near end of a bridge that lies between the two,
+    // then its far end; the goal itself otherwise.
+    Vector3 ByTheBridges(const Vector3& at, const Vector3& goal) const;
     // Walks towards the goal around whatever blocks the straight line; true once there.
     bool Walk(Vector3 goal, float radius);
 
