@@ -1,6 +1,8 @@
 #include "game/restaurant/RestaurantStartup.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "game/restaurant/CashStacker.h"
 #include "game/restaurant/CashTrigger.h"
 #include "game/restaurant/ResourceTable.h"
@@ -8,6 +10,9 @@
 #include "game/restaurant/VisitorController.h"
 #include "game/restaurant/VisitorFactory.h"
 #include "game/restaurant/VisitorQueue.h"
+
+#include <string>
+#include <utility>
 
 namespace meadow {
 
@@ -29,6 +34,17 @@ void RestaurantStartup::InitService(Component& root, ResourcePrefabsContainer* r
     auto* seats = root.GetComponentInChildren<SittingPointController>();
     auto* cashStacker = root.GetComponentInChildren<CashStacker>();
     auto* cashTrigger = root.GetComponentInChildren<CashTrigger>();
+    // A restaurant without one of these serves nobody: say which one is missing.
+    const std::pair<const char*, bool> parts[] = {
+        {"ResourceTable", table != nullptr},          {"VisitorFactory", visitorFactory != nullptr},
+        {"VisitorQueue", queue != nullptr},           {"VisitorController", service != nullptr},
+        {"SittingPointController", seats != nullptr}, {"CashStacker", cashStacker != nullptr},
+        {"CashTrigger", cashTrigger != nullptr}};
+    for (const auto& [type, found] : parts) {
+        if (!found) {
+            Log::Error("restaurant " + root.gameObject()->name() + ": no active " + type + " under it");
+        }
+    }
     if (table && initTable) {
         table->Init();
     }
