@@ -5,11 +5,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/construction/Builder.h"
+#include "game/construction/BuilderType.h"
+#include "game/core/SaveManager.h"
 #include "game/fields/Field.h"
 #include "game/player/PlayerController.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/Stacker.h"
+#include "game/restaurant/CashStacker.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
 
@@ -89,6 +93,17 @@ void BotAutoplay::Tick() {
     if (!target && _skill != Skill::Wait) {
         _skill = Skill::Idle;
     }
+    if (running && current >= static_cast<int>(TutorStep::BuyGrassWorker)) {
+        // A zone the bot cannot get onto for long is left for a round of earning, then tried again.
+        _zoneTime = _skill == Skill::StandOn && !_earnRound ? _zoneTime + Time::deltaTime() : 0.f;
+        if (_zoneTime >= ZONE_PATIENCE) {
+            _earnRound = true;
+            _round = Round::Gather;
+        }
+        if (_skill != Skill::StandOn || _earnRound || CannotAfford(target)) {
+            _skill = Skill::Earn;
+        }
+    }
     switch (_skill) {
     case Skill::StandOn:
         StandOn(target);
@@ -106,9 +121,106 @@ void BotAutoplay::Tick() {
         Pour(target);
         break;
     case Skill::Wait:
+        // Near the table while milkshakes are on their way; otherwise make some.
+        if (target && (_round == Round::Gather || _round == Round::Cash)) {
+            Walk(target->position(), WAIT_RADIUS);
+        } else {
+            Earn();
+        }
+        break;
+    case Skill::Earn:
+        Earn();
+        break;
     case Skill::Idle:
         _bot.Release();
         break;
+    }
+}
+
+bool BotAutoplay::CannotAfford(Transform* target) const {
+    if (!target) {
+        return true;
+    }
+    Builder* zone = target->gameObject()->GetComponentInChildren<Builder>(true);
+    if (!zone) {
+        zone = target->gameObject()->GetComponentInParent<Builder>();
+    }
+    if (!zone || zone->IsBuild() || zone->isPaying()) {
+        return false;
+    }
+    return SaveManager::GetSaveData().Money < zone->cost();
+}
+
+void BotAutoplay::Earn() {
+    BackStacker* carried = CarriedStack();
+    switch (_round) {
+    case Round::Gather: {
+        if (carried->IsFull(0) || CarriesMilk()) {
+            _round = CarriesMilk() ? Round::Pour : Round::Feed;
+            return;
+        }
+        Transform* field = TaskTarget(static_cast<int>(TutorStep::CollectGrass));
+        if (field) {
+            Harvest(field);
+        } else {
+            _round = Round::FetchMilk;
+        }
+        return;
+    }
+    case Round::Feed: {
+        Transform* feeder = TaskTarget(static_cast<int>(TutorStep::FeedCow));
+        if (!feeder || carried->GetWeightBackpack() == 0) {
+            _round = Round::FetchMilk;
+            _waitedAtEmptyStack = 0.f;
+            return;
+        }
+        StandOn(feeder);
+        return;
+    }
+    case Round::FetchMilk: {
+        Transform* milkStack = TaskTarget(static_cast<int>(TutorStep::CollectMilk));
+        Stacker* stack = milkStack ? milkStack->gameObject()->GetComponentInChildren<Stacker>(true) : nullptr;
+        if (!milkStack || !stack) {
+            _round = Round::Cash;
+            return;
+        }
+        const bool arrived = Walk(milkStack->position(), STAND_RADIUS);
+        if (!arrived) {
+            return;
+        }
+        if (stack->CheckAvailabilityResources() && !carried->IsFull(0)) {
+            _waitedAtEmptyStack = 0.f;
+            return;
+        }
+        // The cow makes milk a while after the grass: wait for it, not for ever.
+        _waitedAtEmptyStack += Time::deltaTime();
+        if (carried->IsFull(0) || (CarriesMilk() && _waitedAtEmptyStack >= EMPTY_STACK_PATIENCE * 0.5f) ||
+            _waitedAtEmptyStack >= EMPTY_STACK_PATIENCE) {
+            _round = CarriesMilk() ? Round::Pour : Round::Cash;
+            _waitedAtEmptyStack = 0.f;
+        }
+        return;
+    }
+    case Round::Pour: {
+        Transform* intake = TaskTarget(static_cast<int>(TutorStep::PourMilk));
+        if (!intake || !CarriesMilk()) {
+            _round = Round::Cash;
+            return;
+        }
+        StandOn(intake);
+        return;
+    }
+    case Round::Cash: {
+        Transform* pickup = TaskTarget(static_cast<int>(TutorStep::CollectMoney));
+        CashStacker* pile = FindObjectOfType<CashStacker>();
+        if (!pickup || !pile || pile->allCoins() == 0) {
+            _round = Round::Gather;
+            _earnRound = false;
+            return;
+        }
+        StandOn(pickup);
+        return;
+    }
     }
 }
 
@@ -253,6 +365,45 @@ void BotAutoplay::Harvest(Transform* target) {
     Walk(field->GetGrassPositionV3ByIndex(_plant), PLANT_RADIUS * 0.5f);
 }
 
+Vector3 BotAutoplay::ByTheBridges(const Vector3& at, const Vector3& goal) const {
+    for (Builder* zone : FindObjectsOfType<Builder>(true)) {
+        const BuilderType type = zone->GetBuilderType();
+        GameObject* bridge = zone->GetBuilding();
+        if ((type != BuilderType::Bridge && type != BuilderType::Bridge_2) || !zone->IsBuild() || !bridge ||
+            !bridge->activeInHierarchy()) {
+            continue;
+        }
+        BoxCollider* deckCollider = nullptr;
+        for (BoxCollider* box : bridge->GetComponentsInChildren<BoxCollider>()) {
+            if (!box->isTrigger() && (!deckCollider || box->bounds().extents.x > deckCollider->bounds().extents.x)) {
+                deckCollider = box;
+            }
+        }
+        if (!deckCollider) {
+            continue;
+        }
+        const Bounds deck = deckCollider->bounds();
+        const float south = deck.min().z;
+        const float north = deck.max().z;
+        const bool atSouth = at.z < south;
+        const bool atNorth = at.z > north;
+        const bool goalSouth = goal.z < south;
+        const bool goalNorth = goal.z > north;
+        const bool onDeck = !atSouth && !atNorth && std::abs(at.x - deck.center.x) < deck.extents.x;
+        if ((atSouth && goalNorth) || (atNorth && goalSouth) || (onDeck && (goalSouth || goalNorth))) {
+            // Onto the deck square from its end, then along it to the other end.
+            const float nearEnd = atSouth ? south - BRIDGE_APPROACH : north + BRIDGE_APPROACH;
+            const float farEnd = goalNorth ? north + BRIDGE_APPROACH : south - BRIDGE_APPROACH;
+            const bool lined = std::abs(at.x - deck.center.x) < deck.extents.x * 0.5f;
+            if (!onDeck && !(lined && std::abs(at.z - nearEnd) < BRIDGE_APPROACH)) {
+                return {deck.center.x, at.y, nearEnd};
+            }
+            return {deck.center.x, at.y, farEnd};
+        }
+    }
+    return goal;
+}
+
 bool BotAutoplay::Walk(Vector3 goal, float radius) {
     PlayerController* player = _bot.player();
     if (!player) {
@@ -260,6 +411,11 @@ bool BotAutoplay::Walk(Vector3 goal, float radius) {
         return false;
     }
     const Vector3 at = player->transform()->position();
+    const Vector3 waypoint = ByTheBridges(at, goal);
+    if (waypoint != goal) {
+        _bot.WalkTo(waypoint, STAND_RADIUS);
+        return false;
+    }
     const float distance = std::sqrt(SqrHorizontalDistance(at, goal));
     if (SqrHorizontalDistance(goal, _goal) > 0.01f) {
         _goal = goal;

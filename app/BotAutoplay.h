@@ -24,10 +24,11 @@ class Bot;
 // stand still on it, harvest a field until the stack is full, stand at a feeder until unloaded or
 // at a stack until it hands over, carry milk to the blender, or wait. With nothing to feed or pour (a
 // game resumed at that task, its stack empty again) it fetches what is missing first, as a player
-// would. Call Tick once per frame, before the frame runs.
+// would. After the restaurant's tasks it keeps the farm earning until the next zone is affordable.
+// Call Tick once per frame, before the frame runs.
 class BotAutoplay {
 public:
-    enum class Skill { Idle, StandOn, Harvest, Feed, Collect, Pour, Wait };
+    enum class Skill { Idle, StandOn, Harvest, Feed, Collect, Pour, Wait, Earn };
 
     struct CompletedTask {
         int step = 0;
@@ -45,6 +46,12 @@ public:
     static constexpr float DETOUR_DISTANCE = 2.5f;
     // Standing this long at an empty output stack means nothing is being made for it.
     static constexpr float EMPTY_STACK_PATIENCE = 8.f;
+    // How close to the serving table the bot waits for the first coins.
+    static constexpr float WAIT_RADIUS = 2.5f;
+    // Walking this long to a zone without standing on it sends the bot on a round of earning.
+    static constexpr float ZONE_PATIENCE = 45.f;
+    // How far before a bridge's end the bot lines up with its deck.
+    static constexpr float BRIDGE_APPROACH = 1.5f;
 
     explicit BotAutoplay(Bot& bot);
     ~BotAutoplay();
@@ -59,7 +66,10 @@ public:
     // "task 0 BuyField done at 12.35 s".
     static std::string Describe(const CompletedTask& task);
 
-    // What the bot does during a task.
+    // What the bot does during a task. From the first task after the restaurant's on, a zone the
+    // money shown does not cover, and any task the bot has no skill for, is left for the loop a
+    // player settles into (Skill::Earn): harvest, feed the cow, carry the milk to the blender,
+    // collect the cash, and back to the zone once the money covers it.
     static Skill SkillFor(int step);
     Skill skill() const { return _skill; }
     // The tutorial's current step, or -1 before the scene has a tutor.
@@ -80,7 +90,13 @@ private:
     void RunErrand();
     BackStacker* CarriedStack();
     Transform* TaskTarget(int step) const;
+    // The zone under a task's target still to be paid for more than the money shown.
+    bool CannotAfford(Transform* target) const;
+    void Earn();
     Field* FieldAt(Transform* target) const;
+    // The next point on the way to the goal: the near end of a bridge that lies between the two,
+    // then its far end; the goal itself otherwise.
+    Vector3 ByTheBridges(const Vector3& at, const Vector3& goal) const;
     // Walks towards the goal around whatever blocks the straight line; true once there.
     bool Walk(Vector3 goal, float radius);
 
@@ -91,6 +107,11 @@ private:
     Skill _skill = Skill::Idle;
 
     int _plant = -1;
+    // The loop a player settles into, one station after the other.
+    enum class Round { Gather, Feed, FetchMilk, Pour, Cash };
+    Round _round = Round::Gather;
+    float _zoneTime = 0.f;
+    bool _earnRound = false;
     // Fetching grass for the makers: harvest a full stack, then empty it into the feeder.
     enum class Errand { None, Gathering, Feeding };
     Errand _errand = Errand::None;

@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/RuntimeLocal.h"
 #include "engine/core/Time.h"
 
@@ -102,6 +103,9 @@ void ParticleEffect::Simulate(float dt) {
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (_playing && !_settings.looping && _particles.empty()) {
         _playing = false;
+        if (_settings.destroyOnFinish && gameObject()) {
+            Destroy(gameObject());
+        }
     }
     SetLive(!_particles.empty() || (_playing && _settings.looping));
 }
@@ -133,6 +137,7 @@ void ParticleEffect::Fields(FieldVisitor& f) {
     f("_looping", k.looping);
     f("_rate", k.rate, Range(0.0, 1000.0));
     f("_playOnAwake", k.playOnAwake);
+    f("_destroyOnFinish", k.destroyOnFinish);
 }
 
 void ParticleEffect::OnEnable() {

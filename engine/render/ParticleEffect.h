@@ -51,6 +51,8 @@ public:
         bool looping = false;
         float rate = 20.f; // particles a second while a looping effect plays
         bool playOnAwake = true;
+        // A one-shot effect: its object is destroyed once the burst has played out.
+        bool destroyOnFinish = false;
     };
     Settings& settings() { return _settings; }
     const Settings& settings() const { return _settings; }

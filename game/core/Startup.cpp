@@ -18,16 +18,11 @@
 #include "game/fields/Field.h"
 #include "game/player/CameraMovement.h"
 #include "game/player/PlayerController.h"
-#include "game/production/Blender.h"
-#include "game/production/BlenderCollector.h"
-#include "game/production/BlenderShaker.h"
-#include "game/production/Conveyor.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourcePrefabsContainer.h"
-#include "game/restaurant/CashStacker.h"
-#include "game/restaurant/CashTrigger.h"
-#include "game/restaurant/ResourceTable.h"
+#include "game/restaurant/RestaurantStartup.h"
+#include "game/restaurant/VisitiorStartup.h"
 #include "game/tutorial/ArrowController.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorUIPanel.h"
@@ -105,7 +100,7 @@ void Startup::RunLoadingSteps() {
     InitBackStackers();
     InitPlayer();
     InitCameraRig();
-    InitMilkshakeRestaurant();
+    InitRestaurants();
     InitFields();
     InitBuilders();
     InitTaskPanel();
@@ -196,34 +191,13 @@ void Startup::InitCameraRig() {
     }
 }
 
-// Step 17: the milkshake restaurant, in the order its start-up gives: intake, blender, table,
-// conveyor, cash pile, pickup. Until the restaurant has its own start-up component, the first
-// active one of each in the scene is wired from here.
-void Startup::InitMilkshakeRestaurant() {
-    auto* shaker = FindObjectOfType<BlenderShaker>();
-    auto* collector = FindObjectOfType<BlenderCollector>();
-    auto* blender = FindObjectOfType<Blender>();
-    auto* table = FindObjectOfType<ResourceTable>();
-    auto* conveyor = FindObjectOfType<Conveyor>();
-    auto* cashStacker = FindObjectOfType<CashStacker>();
-    auto* cashTrigger = FindObjectOfType<CashTrigger>();
-    if (collector) {
-        collector->Init(shaker);
+// Step 17: the milkshake restaurants first, then the others; each wires the parts under it.
+void Startup::InitRestaurants() {
+    for (VisitiorStartup* restaurant : FindObjectsOfType<VisitiorStartup>()) {
+        restaurant->Init(_resourcePrefabsContainer, _resourceChunkFactory.get(), _playerController, _uIController);
     }
-    if (blender) {
-        blender->Init(collector, shaker);
-    }
-    if (table) {
-        table->Init();
-    }
-    if (conveyor) {
-        conveyor->Init(_resourcePrefabsContainer, blender, table);
-    }
-    if (cashStacker) {
-        cashStacker->Init(_resourcePrefabsContainer, _resourceChunkFactory.get());
-    }
-    if (cashTrigger) {
-        cashTrigger->Init(cashStacker, _playerController, _uIController);
+    for (RestaurantStartup* restaurant : FindObjectsOfType<RestaurantStartup>()) {
+        restaurant->Init(_resourcePrefabsContainer, _resourceChunkFactory.get(), _playerController, _uIController);
     }
 }
 

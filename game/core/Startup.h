@@ -73,7 +73,7 @@ private:
     void InitBackStackers();
     void InitPlayer();
     void InitCameraRig();
-    void InitMilkshakeRestaurant();
+    void InitRestaurants();
     void InitFields();
     void InitTaskPanel();
     void InitArrow();

@@ -10,12 +10,14 @@
 #include "engine/storage/Prefs.h"
 #include "game/construction/Builder.h"
 #include "game/core/SaveManager.h"
+#include "game/restaurant/CashStacker.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
 #include "support/MeadowProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -168,6 +170,69 @@ TEST_F(AutoplayTest, AGameResumedAtAFeedingTaskFetchesGrassFirst) {
             EXPECT_EQ(resumed.tasks[i].step, step + static_cast<int>(i)) << resumed.out;
         }
     }
+    Prefs::OpenInMemory();
+}
+
+// Twenty simulated minutes in process from a fresh save: the bot gets through the restaurant's
+// tasks and keeps the farm earning, and every coin sold is either credited or still on the pile.
+TEST_F(AutoplayTest, TwentyMinutesFromAFreshSaveSellMilkshakesAndCreditEveryCoinOnce) {
+    Log::SetEcho(false);
+    Input::Reset();
+    app::Options options;
+    options.headless = true;
+    options.noTelemetry = true;
+    options.seed = 7;
+    options.newGame = true;
+    options.dataDir = (dir / "earning").string();
+    app::GameSession session(options);
+    std::string error;
+    ASSERT_TRUE(session.Start(error)) << error;
+    session.Frame(1.f / 60.f);
+    CashStacker* pile = FindObjectOfType<CashStacker>();
+    ASSERT_NE(pile, nullptr);
+    const int price = 10; // a milkshake, the only product sold here
+    auto onPile = [pile] {
+        return pile->allCoins() + static_cast<int>(pile->flyingResources().size()) + pile->cointInSpawnRoutine();
+    };
+    app::Bot bot(session.runtime());
+    app::BotAutoplay autoplay(bot);
+    int sold = 0;
+    int credited = 0;
+    int lastMoney = SaveManager::GetSaveData().Money;
+    int lastOnPile = onPile();
+    Log::Clear();
+    for (int i = 0; i < 20 * 60 * 60; ++i) {
+        autoplay.Tick();
+        session.Frame(1.f / 60.f);
+        int sales = 0;
+        for (const LogLine& line : Log::Buffer()) {
+            sales += line.text.rfind("resourceChunk.ResourceType -> MilkShake", 0) == 0 ? 1 : 0;
+        }
+        Log::Clear();
+        sold += sales * price;
+        const int now = onPile();
+        const int collected = lastOnPile + sales * price - now;
+        ASSERT_GE(collected, 0) << "coins vanished from the pile at frame " << i;
+        const int money = SaveManager::GetSaveData().Money;
+        if (collected > 0) {
+            credited += collected;
+            EXPECT_GE(money - lastMoney, collected) << "a pickup credits what it takes, at once";
+        }
+        lastOnPile = now;
+        lastMoney = money;
+    }
+    std::vector<int> steps;
+    for (const auto& task : autoplay.completed()) {
+        steps.push_back(task.step);
+    }
+    for (TutorStep step : {TutorStep::PourMilk, TutorStep::Wait, TutorStep::CollectMoney}) {
+        EXPECT_NE(std::find(steps.begin(), steps.end(), static_cast<int>(step)), steps.end()) << TutorStepName(step);
+    }
+    EXPECT_GT(FindObjectOfType<Tutor>()->GetCurrentStep(), static_cast<int>(TutorStep::CollectMoney));
+    EXPECT_GE(sold, 20 * price) << "the restaurant kept selling";
+    EXPECT_GT(credited, sold / 2) << "the bot kept collecting";
+    EXPECT_EQ(sold, credited + onPile());
+    session.Shutdown();
     Prefs::OpenInMemory();
 }
 

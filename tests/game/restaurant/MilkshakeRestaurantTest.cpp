@@ -17,6 +17,7 @@
 #include "game/restaurant/CashStacker.h"
 #include "game/restaurant/CashTrigger.h"
 #include "game/restaurant/ResourceTable.h"
+#include "game/restaurant/VisitorQueue.h"
 #include "support/FarmScene.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ namespace {
 constexpr float FRAME = 1.f / 60.f;
 
 // The project's Farm scene as a new game: the player carries milk to the blender and the tests
-// stand in for the visitors.
+// stand in for the visitors, whose queue is closed.
 class MilkshakeRestaurantTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,6 +50,9 @@ protected:
         pile = FindObjectOfType<CashStacker>();
         pickup = FindObjectOfType<CashTrigger>();
         ASSERT_TRUE(player && collector && blender && table && pile && pickup);
+        VisitorQueue* queue = FindObjectOfType<VisitorQueue>();
+        ASSERT_NE(queue, nullptr);
+        queue->gameObject()->SetActive(false);
     }
     void TearDown() override {
         bot.reset();

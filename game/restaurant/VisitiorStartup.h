@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+
+namespace meadow {
+
+class PlayerController;
+class ResourceChunkFactory;
+class ResourcePrefabsContainer;
+class UIController;
+
+// Wires the milkshake restaurant under its object: the blender line (intake, blender, table,
+// conveyor), then the service side as every restaurant has it (RestaurantStartup::InitService).
+// Each part is the first active one on the start-up's object or below.
+class VisitiorStartup : public Behaviour {
+public:
+    void Init(ResourcePrefabsContainer* resourcePrefabsContainer, ResourceChunkFactory* resourceChunkFactory,
+              PlayerController* playerController, UIController* uIController);
+};
+
+} // namespace meadow
