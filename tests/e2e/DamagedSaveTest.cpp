@@ -41,11 +41,11 @@ GameRun RunGame(const fs::path& dir, const std::string& args) {
 
 class DamagedSaveTest : public ::testing::Test {
 protected:
-    // The bot's first twelve seconds: the field and the first barn bought, five tasks done, the
+    // The bot's first fourteen seconds: the field and the first barn bought, five tasks done, the
     // milk not yet poured.
     static void SetUpTestSuite() {
         progress = new test::ScratchDir("meadow-damaged-progress");
-        before = new GameRun(RunGame(progress->path(), "--autoplay --seconds 12"));
+        before = new GameRun(RunGame(progress->path(), "--autoplay --seconds 14"));
     }
     static void TearDownTestSuite() {
         delete before;
