@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/nav/NavSettings.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/Prefs.h"
@@ -41,12 +42,17 @@ bool GameSession::Start(std::string& error) {
     if (!LoadSettings(settings, error)) {
         return false;
     }
-    // The game cannot run on fallback layers: a broken physics section stops it here.
+    // The game cannot run on fallback layers: a broken physics or navigation section stops it here.
     PhysicsSettings physics;
     if (!physics.LoadFile(SettingsPath(), error, true)) {
         return false;
     }
+    NavSettings navigation;
+    if (!navigation.LoadFile(SettingsPath(), physics, error)) {
+        return false;
+    }
     PhysicsSettings::SetCurrent(physics);
+    NavSettings::SetCurrent(navigation);
     Random::InitState(_options.seed);
     _runtime = std::make_unique<Runtime>();
     AssetSystem::Install();

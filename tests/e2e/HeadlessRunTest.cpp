@@ -55,7 +55,7 @@ TEST_F(HeadlessRunTest, BadFlagsPrintUsageAndExitTwo) {
     EXPECT_NE(help.out.find("--data-dir"), std::string::npos);
 }
 
-TEST_F(HeadlessRunTest, BrokenPhysicsSettingsStopTheStartWithTheFieldNamed) {
+TEST_F(HeadlessRunTest, BrokenPhysicsOrNavigationSettingsStopTheStartWithTheFieldNamed) {
     struct Case {
         const char* physics;
         const char* message;
@@ -65,6 +65,8 @@ TEST_F(HeadlessRunTest, BrokenPhysicsSettingsStopTheStartWithTheFieldNamed) {
         {R"(, "physics": {"layers": ["Default", "Player"], "ignore": [["Player", "Foo"]]})",
          "settings.json: physics.ignore[0]: unknown layer \"Foo\""},
         {R"(, "physics": {"layers": ["Default", "Default"]})", "settings.json: physics.layers[1]"},
+        {R"(, "physics": {"layers": ["Default", "Ground"]}, "navigation": {"walkable": ["Ground", "Lava"]})",
+         "settings.json: navigation.walkable[1]: unknown layer \"Lava\""},
     };
     for (const Case& c : cases) {
         scratch.Reset();
