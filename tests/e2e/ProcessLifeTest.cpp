@@ -31,10 +31,10 @@ protected:
     // status (128 + n for a death by signal n). Started straight from this process, not as a shell's
     // background job (which would ignore SIGINT); a run that ignored the signal still ends, after
     // its 2000 simulated seconds.
-    int RunUntilSignal(const std::string& extra, int signal, double seconds) {
+    int RunUntilSignal(const std::string& extra, int signal, double seconds, const std::string& out = "/dev/null") {
         const char* bin = std::getenv("MEADOW_BIN");
         const std::string command = "exec " + std::string(bin ? bin : ".") + "/meadow --seconds 2000" + Common() + " " +
-                                    extra + " >/dev/null 2>&1";
+                                    extra + " >" + out + " 2>/dev/null";
         pid_t child = fork();
         if (child == 0) {
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
@@ -61,17 +61,29 @@ TEST_F(ProcessLifeTest, TermAndIntAreANormalQuitThatSavesEverything) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         scratch.Reset();
-        EXPECT_EQ(RunUntilSignal("--autoplay", signal, 1.5), 0);
+        // The run's own report at its quit says how far it got; how far that is depends on the
+        // machine's speed, so the store is compared with it rather than with fixed figures.
+        const std::string quitReport = (dir / "quit-report.json").string();
+        EXPECT_EQ(RunUntilSignal("--autoplay --report json", signal, 1.5, quitReport), 0);
+        std::ifstream in(quitReport);
+        nlohmann::json atQuit = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(atQuit.is_discarded()) << "a normal quit prints its report";
+        const double played = atQuit["simulatedSeconds"].get<double>();
+        EXPECT_GT(played, 0.0);
+        EXPECT_LT(played, 1999.0) << "ended by the signal, not by its time";
         nlohmann::json doc = Report();
         ASSERT_FALSE(doc.is_discarded());
-        EXPECT_GT(doc["prefs"]["GlobalTimer"].get<double>(), 0.5) << "the run's play time";
-        EXPECT_LT(doc["prefs"]["GlobalTimer"].get<double>(), 1999.0) << "ended by the signal, not by its time";
-        EXPECT_GT(doc["game"]["tutorialStep"].get<int>(), 0);
+        // Report() plays 0.1 s of its own.
+        EXPECT_NEAR(doc["prefs"]["GlobalTimer"].get<double>(), played + 0.1, 0.02) << "the whole run's play time";
+        EXPECT_EQ(doc["game"]["tutorialStep"], atQuit["game"]["tutorialStep"]);
+        EXPECT_EQ(doc["game"]["money"], atQuit["game"]["money"]);
+        EXPECT_EQ(doc["game"]["builtConstructions"], atQuit["game"]["builtConstructions"]);
     }
 }
 
 TEST_F(ProcessLifeTest, AKilledProcessKeepsItsPlayTimeAndItsRecords) {
-    EXPECT_EQ(RunUntilSignal("--autoplay", SIGKILL, 1.5), 128 + SIGKILL);
+    // Long enough for a slow sanitizer build to play its first seconds.
+    EXPECT_EQ(RunUntilSignal("--autoplay", SIGKILL, 4.0), 128 + SIGKILL);
     nlohmann::json doc = Report();
     ASSERT_FALSE(doc.is_discarded());
     // Written with the money every second, not only when focus goes.
