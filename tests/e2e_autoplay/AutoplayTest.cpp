@@ -14,6 +14,7 @@
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
 #include "support/MeadowProcess.h"
+#include "support/Sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -173,8 +174,9 @@ TEST_F(AutoplayTest, AGameResumedAtAFeedingTaskFetchesGrassFirst) {
     Prefs::OpenInMemory();
 }
 
-// Twenty simulated minutes in process from a fresh save: the bot gets through the restaurant's
-// tasks and keeps the farm earning, and every coin sold is either credited or still on the pile.
+// Twenty simulated minutes (five in the sanitizer build) in process from a fresh save: the bot gets
+// through the restaurant's tasks and keeps the farm earning, and every coin sold is either credited
+// or still on the pile.
 TEST_F(AutoplayTest, TwentyMinutesFromAFreshSaveSellMilkshakesAndCreditEveryCoinOnce) {
     Log::SetEcho(false);
     Input::Reset();
@@ -201,7 +203,8 @@ TEST_F(AutoplayTest, TwentyMinutesFromAFreshSaveSellMilkshakesAndCreditEveryCoin
     int lastMoney = SaveManager::GetSaveData().Money;
     int lastOnPile = onPile();
     Log::Clear();
-    for (int i = 0; i < 20 * 60 * 60; ++i) {
+    const int minutes = test::UNDER_SANITIZER ? 5 : 20;
+    for (int i = 0; i < minutes * 60 * 60; ++i) {
         autoplay.Tick();
         session.Frame(1.f / 60.f);
         int sales = 0;
@@ -229,7 +232,7 @@ TEST_F(AutoplayTest, TwentyMinutesFromAFreshSaveSellMilkshakesAndCreditEveryCoin
         EXPECT_NE(std::find(steps.begin(), steps.end(), static_cast<int>(step)), steps.end()) << TutorStepName(step);
     }
     EXPECT_GT(FindObjectOfType<Tutor>()->GetCurrentStep(), static_cast<int>(TutorStep::CollectMoney));
-    EXPECT_GE(sold, 20 * price) << "the restaurant kept selling";
+    EXPECT_GE(sold, minutes * price) << "the restaurant kept selling";
     EXPECT_GT(credited, sold / 2) << "the bot kept collecting";
     EXPECT_EQ(sold, credited + onPile());
     session.Shutdown();
