@@ -56,7 +56,7 @@ struct Parts {
     bool gridAgents = false; // seek along grid paths instead of walking the navigation mesh
 };
 
-struct BoxSpec {
+struct BoxLayout {
     Vector3 center;
     Vector3 size;
 };
@@ -190,8 +190,8 @@ private:
     Vector3 _velocity{0.f};
 };
 
-bool InsideABox(const std::vector<BoxSpec>& boxes, const Vector3& p, float margin) {
-    for (const BoxSpec& b : boxes) {
+bool InsideABox(const std::vector<BoxLayout>& boxes, const Vector3& p, float margin) {
+    for (const BoxLayout& b : boxes) {
         if (std::abs(p.x - b.center.x) < b.size.x * 0.5f + margin &&
             std::abs(p.z - b.center.z) < b.size.z * 0.5f + margin) {
             return true;
@@ -201,7 +201,7 @@ bool InsideABox(const std::vector<BoxSpec>& boxes, const Vector3& p, float margi
 }
 
 // A random point of the floor within +-28 that is not inside a box (with a margin).
-Vector3 FreePoint(const std::vector<BoxSpec>& boxes) {
+Vector3 FreePoint(const std::vector<BoxLayout>& boxes) {
     while (true) {
         Vector3 p{Random::Range(-28.f, 28.f), 0.f, Random::Range(-28.f, 28.f)};
         if (!InsideABox(boxes, p, 0.8f)) {
@@ -212,7 +212,7 @@ Vector3 FreePoint(const std::vector<BoxSpec>& boxes) {
 
 // Shortest 8-connected path over a 2 m grid of the floor (30 x 30 cells, cells within 0.5 of a box
 // disabled) between two random enabled cells, of at least 4 points.
-std::vector<Vector3> GridPath(const std::vector<BoxSpec>& boxes) {
+std::vector<Vector3> GridPath(const std::vector<BoxLayout>& boxes) {
     constexpr int N = 30;
     auto centre = [](int i) { return -HALF_FLOOR + 1.f + 2.f * static_cast<float>(i); };
     std::vector<bool> open(N * N);
@@ -289,7 +289,7 @@ Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
 
     // Each part draws from its own sequence, so switching one off leaves the others as they were.
     Random::InitState(seed);
-    std::vector<BoxSpec> boxes;
+    std::vector<BoxLayout> boxes;
     for (int i = 0; i < 20; ++i) {
         const Vector3 at = RandomPoint(3.f);
         boxes.push_back({at + Vector3(0.f, 0.75f, 0.f), {Random::Range(1.f, 3.f), 1.5f, Random::Range(1.f, 3.f)}});
@@ -301,11 +301,11 @@ Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
         floor->SetLayer(GROUND_LAYER);
         floor->transform()->SetPosition({0.f, -0.5f, 0.f});
         floor->AddComponent<BoxCollider>()->SetSize({2.f * HALF_FLOOR, 1.f, 2.f * HALF_FLOOR});
-        for (const BoxSpec& spec : boxes) {
+        for (const BoxLayout& layout : boxes) {
             GameObject* box = scene->CreateGameObject("Box");
             box->SetLayer(OBSTACLE_LAYER);
-            box->transform()->SetPosition(spec.center);
-            box->AddComponent<BoxCollider>()->SetSize(spec.size);
+            box->transform()->SetPosition(layout.center);
+            box->AddComponent<BoxCollider>()->SetSize(layout.size);
         }
     }
     if (parts.physics) {

@@ -5,10 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace meadow {
 
@@ -90,14 +87,11 @@ bool NavSettings::Parse(const std::string& settingsJson, const PhysicsSettings& 
 }
 
 bool NavSettings::LoadFile(const std::string& path, const PhysicsSettings& physics, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text;
+    if (!PhysicsSettings::ReadFileText(path, text, error)) {
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!Parse(text.str(), physics, error)) {
+    if (!Parse(text, physics, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -108,11 +102,9 @@ const NavSettings& NavSettings::Current() {
     auto& slot = Slot();
     if (!slot) {
         slot = std::make_unique<NavSettings>();
-        const char* env = std::getenv("MEADOW_ASSETS");
-        std::string dir = env && *env ? env : MEADOW_ASSETS_DIR;
         std::string error;
         NavSettings loaded;
-        if (loaded.LoadFile(dir + "/settings.json", PhysicsSettings::Current(), error)) {
+        if (loaded.LoadFile(PhysicsSettings::DefaultFilePath(), PhysicsSettings::Current(), error)) {
             *slot = loaded;
         } else {
             Log::Warning("navigation settings: " + error + "; every layer is walkable and none an obstacle");

@@ -163,15 +163,29 @@ bool PhysicsSettings::Parse(const std::string& settingsJson, std::string& error,
     return true;
 }
 
-bool PhysicsSettings::LoadFile(const std::string& path, std::string& error, bool sectionRequired) {
+std::string PhysicsSettings::DefaultFilePath() {
+    const char* env = std::getenv("MEADOW_ASSETS");
+    return std::string(env && *env ? env : MEADOW_ASSETS_DIR) + "/settings.json";
+}
+
+bool PhysicsSettings::ReadFileText(const std::string& path, std::string& text, std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = path + ": cannot be read";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!Parse(text.str(), error, sectionRequired)) {
+    std::stringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
+
+bool PhysicsSettings::LoadFile(const std::string& path, std::string& error, bool sectionRequired) {
+    std::string text;
+    if (!ReadFileText(path, text, error)) {
+        return false;
+    }
+    if (!Parse(text, error, sectionRequired)) {
         error = path + ": " + error;
         return false;
     }
@@ -182,11 +196,9 @@ const PhysicsSettings& PhysicsSettings::Current() {
     auto& slot = Slot();
     if (!slot) {
         slot = std::make_unique<PhysicsSettings>();
-        const char* env = std::getenv("MEADOW_ASSETS");
-        std::string dir = env && *env ? env : MEADOW_ASSETS_DIR;
         std::string error;
         PhysicsSettings loaded;
-        if (loaded.LoadFile(dir + "/settings.json", error)) {
+        if (loaded.LoadFile(DefaultFilePath(), error)) {
             *slot = loaded;
         } else {
             Log::Warning("physics settings: " + error + "; using one Default layer");

@@ -44,6 +44,10 @@ public:
     // and tools get them on first use from settings.json in the assets folder ($MEADOW_ASSETS,
     // else the source tree's assets/), or the defaults, with a warning, if that fails.
     static const PhysicsSettings& Current();
+    // assets/settings.json of the assets folder in use ($MEADOW_ASSETS, else the built-in one).
+    static std::string DefaultFilePath();
+    // The whole text of a settings file; false with "<path>: cannot be read" in error.
+    static bool ReadFileText(const std::string& path, std::string& text, std::string& error);
     // Replaces them; physics worlds created afterwards use the new ones.
     static void SetCurrent(const PhysicsSettings& settings);
 };
