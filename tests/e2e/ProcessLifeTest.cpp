@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <variant>
 #include <unistd.h>
 
 namespace meadow {
@@ -62,7 +63,9 @@ TEST_F(ProcessLifeTest, TermAndIntAreANormalQuitThatSavesEverything) {
         SCOPED_TRACE(strsignal(signal));
         scratch.Reset();
         // The run's own report at its quit says how far it got; how far that is depends on the
-        // machine's speed, so the store is compared with it rather than with fixed figures.
+        // machine's speed, so the store is compared with it rather than with fixed figures. The
+        // store is read here, not by another run of the game: a resumed game may move on at its
+        // first frame (a zone paid in full at the quit is built when the game starts again).
         const std::string quitReport = (dir / "quit-report.json").string();
         EXPECT_EQ(RunUntilSignal("--autoplay --report json", signal, 1.5, quitReport), 0);
         std::ifstream in(quitReport);
@@ -71,13 +74,21 @@ TEST_F(ProcessLifeTest, TermAndIntAreANormalQuitThatSavesEverything) {
         const double played = atQuit["simulatedSeconds"].get<double>();
         EXPECT_GT(played, 0.0);
         EXPECT_LT(played, 1999.0) << "ended by the signal, not by its time";
-        nlohmann::json doc = Report();
-        ASSERT_FALSE(doc.is_discarded());
-        // Report() plays 0.1 s of its own.
-        EXPECT_NEAR(doc["prefs"]["GlobalTimer"].get<double>(), played + 0.1, 0.02) << "the whole run's play time";
-        EXPECT_EQ(doc["game"]["tutorialStep"], atQuit["game"]["tutorialStep"]);
-        EXPECT_EQ(doc["game"]["money"], atQuit["game"]["money"]);
-        EXPECT_EQ(doc["game"]["builtConstructions"], atQuit["game"]["builtConstructions"]);
+
+        ASSERT_TRUE(Prefs::Open((dir / Prefs::FILE_NAME).string()));
+        nlohmann::json stored = nlohmann::json::object();
+        for (const PrefsEntry& e : Prefs::Keys()) {
+            std::visit([&](const auto& v) { stored[e.key] = v; }, e.value);
+        }
+        Prefs::Close();
+        EXPECT_NEAR(stored["GlobalTimer"].get<double>(), played, 0.02) << "the whole run's play time";
+        EXPECT_EQ(stored, atQuit["prefs"]) << "every record on disk as the run left it";
+        // The game's own state at the quit is what its records say.
+        // The game's own state at the quit is what its records say (a quit before the first task
+        // ends leaves no step record: step 0).
+        EXPECT_EQ(stored.value("Tutor", 0), atQuit["game"]["tutorialStep"]);
+        ASSERT_TRUE(stored.contains("Farm_SaveData"));
+        EXPECT_EQ(nlohmann::json::parse(stored["Farm_SaveData"].get<std::string>())["Money"], atQuit["game"]["money"]);
     }
 }
 
