@@ -8,6 +8,7 @@
 #include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
 #include "game/player/PlayerController.h"
+#include "support/Sanitizer.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/restaurant/CashStacker.h"
@@ -302,7 +303,10 @@ TEST_P(VisitorDestroyedTest, AVisitorDestroyedAtAnyMomentLeavesTheRestaurantServ
 INSTANTIATE_TEST_SUITE_P(Moments, VisitorDestroyedTest, ::testing::Range(0, 6),
                          [](const auto& info) { return std::string(Moments()[static_cast<size_t>(info.param)].name); });
 
-TEST_F(VisitorServiceTest, ABusyRestaurantKeepsItsObjectCountFromTheFifthToTheThirtiethMinute) {
+// Twenty-five busy minutes after a warm-up of five (five after five in the sanitizer build, which
+// runs the same frames some forty times slower).
+TEST_F(VisitorServiceTest, ABusyRestaurantKeepsItsObjectCountFromTheFifthMinuteOn) {
+    const float busyMinutes = UNDER_SANITIZER ? 5.f : 25.f;
     auto busy = [&] {
         Serve();
         if (pile->allCoins() > 0 && pickup->runningSweeps() == 0) {
@@ -321,10 +325,11 @@ TEST_F(VisitorServiceTest, ABusyRestaurantKeepsItsObjectCountFromTheFifthToTheTh
     RunUntil([] { return false; }, 5.f * 60.f, busy);
     const int atFive = census();
     const int money = SaveManager::GetSaveData().Money;
-    RunUntil([] { return false; }, 25.f * 60.f, busy);
-    const int atThirty = census();
-    EXPECT_GT(SaveManager::GetSaveData().Money, money + 50 * MILKSHAKE_PRICE) << "the restaurant was busy";
-    EXPECT_EQ(atThirty, atFive);
+    RunUntil([] { return false; }, busyMinutes * 60.f, busy);
+    const int atEnd = census();
+    EXPECT_GT(SaveManager::GetSaveData().Money, money + static_cast<int>(2 * busyMinutes) * MILKSHAKE_PRICE)
+        << "the restaurant was busy";
+    EXPECT_EQ(atEnd, atFive);
     EXPECT_LE(static_cast<int>(AllVisitors().size()), queue->CellCount() + 2 * seats->SeatCount());
     EXPECT_EQ(CountAlive("VanishEffect"), 0) << "each vanish puff destroys itself once played";
 }
