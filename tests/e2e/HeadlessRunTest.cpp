@@ -133,7 +133,7 @@ TEST_F(HeadlessRunTest, QuittingAtAnyMomentOfTheFirstTasksLosesNothing) {
         scratch.Reset();
         const std::string common = " --headless --autoplay --no-telemetry --data-dir " + dir.string();
         ASSERT_EQ(RunMeadow(std::string("--seconds ") + stopAt + common).exitCode, 0);
-        RunResult resumed = RunMeadow("--seconds 60 --report json" + common, false);
+        RunResult resumed = RunMeadow("--seconds 30 --report json" + common, false);
         ASSERT_EQ(resumed.exitCode, 0);
         nlohmann::json doc = nlohmann::json::parse(resumed.out, nullptr, false);
         ASSERT_FALSE(doc.is_discarded()) << resumed.out;

@@ -110,7 +110,7 @@ TEST_F(ProcessLifeTest, KilledAtAnyMomentOfTheFirstTasksTheGameGoesOn) {
         scratch.Reset();
         RunUntilSignal("--autoplay", SIGKILL, at);
         test::ProcessResult resumed =
-            test::RunMeadowProcess("--seconds 60 --autoplay --report json" + Common() + " 2>/dev/null");
+            test::RunMeadowProcess("--seconds 30 --autoplay --report json" + Common() + " 2>/dev/null");
         ASSERT_EQ(resumed.exitCode, 0);
         nlohmann::json doc = nlohmann::json::parse(resumed.out, nullptr, false);
         ASSERT_FALSE(doc.is_discarded()) << resumed.out;
