@@ -77,8 +77,11 @@ protected:
 const char* const FIRST_TASKS[] = {"BuyField", "CollectGrass", "ButCow1", "FeedCow", "CollectMilk", "PourMilk"};
 constexpr size_t FIRST_TASK_COUNT = sizeof FIRST_TASKS / sizeof FIRST_TASKS[0];
 
+// Ten simulated minutes; two in the sanitizer build, which plays them some forty times slower and
+// still sees the first twelve tasks.
 TEST_F(AutoplayTest, AFreshGameCompletesTheFirstSixTasksInOrderAndTheSameSeedPlaysTheSame) {
-    const RunResult first = RunMeadow(Args(600, dir / "a"));
+    const double seconds = test::UNDER_SANITIZER ? 120.0 : 600.0;
+    const RunResult first = RunMeadow(Args(seconds, dir / "a"));
     ASSERT_EQ(first.exitCode, 0) << first.out;
     ASSERT_GE(first.tasks.size(), FIRST_TASK_COUNT) << first.out;
     for (size_t i = 0; i < first.tasks.size(); ++i) {
@@ -87,20 +90,20 @@ TEST_F(AutoplayTest, AFreshGameCompletesTheFirstSixTasksInOrderAndTheSameSeedPla
         if (i > 0) {
             EXPECT_GE(first.tasks[i].time, first.tasks[i - 1].time);
         }
-        EXPECT_LE(first.tasks[i].time, 600.0);
+        EXPECT_LE(first.tasks[i].time, seconds);
     }
     for (size_t i = 0; i < FIRST_TASK_COUNT; ++i) {
         EXPECT_EQ(first.tasks[i].name, FIRST_TASKS[i]);
     }
     EXPECT_GT(first.tasks[0].time, 0.5) << "paying for the field takes its ticks";
 
-    const RunResult again = RunMeadow(Args(600, dir / "b"));
+    const RunResult again = RunMeadow(Args(seconds, dir / "b"));
     EXPECT_EQ(again.out, first.out) << "a run is the same for the same seed";
 }
 
 // The second run plays in process, so the rebuilt scene can be looked at.
 TEST_F(AutoplayTest, ARestartContinuesAtTheSavedTaskWithTheBoughtConstructionsRebuilt) {
-    const RunResult first = RunMeadow(Args(120, dir));
+    const RunResult first = RunMeadow(Args(40, dir));
     ASSERT_EQ(first.exitCode, 0) << first.out;
     ASSERT_GE(first.tasks.size(), 5u) << first.out;
     const int saved = first.tasks.back().step + 1;
@@ -151,7 +154,8 @@ TEST_F(AutoplayTest, ARestartContinuesAtTheSavedTaskWithTheBoughtConstructionsRe
 // Production counts and carried stacks start empty at every start: resumed at a task that feeds
 // the cow, collects its milk or pours it, the bot first fetches grass, as a player would.
 TEST_F(AutoplayTest, AGameResumedAtAFeedingTaskFetchesGrassFirst) {
-    const RunResult first = RunMeadow(Args(120, dir));
+    // The milk is poured by the fifteenth second of a fresh game.
+    const RunResult first = RunMeadow(Args(40, dir));
     ASSERT_EQ(first.exitCode, 0) << first.out;
     ASSERT_GE(first.tasks.size(), 5u) << first.out;
     const std::string prefs = (dir / Prefs::FILE_NAME).string();
@@ -163,7 +167,7 @@ TEST_F(AutoplayTest, AGameResumedAtAFeedingTaskFetchesGrassFirst) {
             Prefs::DeleteKey(Tutor::FlagKey(later));
         }
         Prefs::Close();
-        const RunResult resumed = RunMeadow(Args(90, dir));
+        const RunResult resumed = RunMeadow(Args(40, dir));
         ASSERT_EQ(resumed.exitCode, 0) << resumed.out;
         ASSERT_GE(resumed.tasks.size(), FIRST_TASK_COUNT - static_cast<size_t>(step))
             << TutorStepName(resume) << resumed.out;
