@@ -11,7 +11,8 @@ class Animator;
 // A companion that trails the player while active: it aims at a point _distanceToPlayer behind
 // the player on the line from itself, closes a fixed share of the gap each frame, stands while
 // within _stoppingDistance and keeps turning toward the last direction it moved in. Inactive, it
-// stays where it is.
+// stays where it is. A stopping distance beyond _distanceToPlayer leaves it short of its target
+// for good, showing its walk where it stands.
 class AnimalBehaviour : public Behaviour {
 public:
     static const int MOVE_HASH;

@@ -12,12 +12,14 @@
 #include "engine/input/ScriptedInputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
+#include "game/player/CameraMovement.h"
 #include "game/player/PlayerController.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunk.h"
@@ -159,13 +161,17 @@ TEST_F(DogFarmTest, TheZoneOffersTheDogToThePlayerAloneAndOnlyTheBuyButtonGivesI
     struct Case {
         const char* name;
         bool buy;
+        bool showcase;
     };
-    for (const Case& c : {Case{"close", false}, Case{"buy", true}}) {
+    for (const Case& c : {Case{"close", false, false}, Case{"buy", true, false}, Case{"showcase", true, true}}) {
         SCOPED_TRACE(c.name);
         Prefs::DeleteAll();
         Start();
         AnimalTrigger* zone = Zone();
         ASSERT_NE(zone, nullptr);
+        zone->SetUseCreoLogic(c.showcase);
+        auto* camera = FindObjectOfType<CameraMovement>();
+        ASSERT_NE(camera, nullptr);
         const Vector3 at = zone->transform()->position();
 
         GameObject* crate = runtime->activeScene()->CreateGameObject("Crate");
@@ -179,6 +185,9 @@ TEST_F(DogFarmTest, TheZoneOffersTheDogToThePlayerAloneAndOnlyTheBuyButtonGivesI
         PlacePlayer(at);
         EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Dog);
         EXPECT_EQ(Zone(), nullptr) << "the zone fires once and goes";
+        // The showcase turns the camera to its pose and hides the player's figure for good.
+        EXPECT_EQ(camera->IsFollowing(), !c.showcase);
+        EXPECT_EQ(player->gameObject()->GetComponentsInChildren<MeshRenderer>().empty(), c.showcase);
         EXPECT_FALSE(SaveManager::GetSaveDataByType(AnimalType::Dog)) << "walking in gives nothing yet";
 
         auto* panel = ui->GetPanel<DogPanel>();
@@ -262,6 +271,55 @@ TEST_F(DogFarmTest, ARestartKeepsTheDogWithItsUpgradedCapacityAndItFollowsAtOnce
     EXPECT_LT(gap, 2.5f);
     Fill(ResourceType::GreenGrass);
     EXPECT_EQ(WeightUnder(dog->GetBackpack()), capacity);
+}
+
+// The figure: its legs swing while it walks after the player and stand still once it has caught
+// up; with a load on its back the front legs brace forward.
+TEST_F(DogFarmTest, TheDogsFigureWalksWhileItFollowsAndBracesItsFrontLegsUnderALoad) {
+    Transform* back = dog->transform()->Find("Model/BackLeftLeg");
+    Transform* front = dog->transform()->Find("Model/FrontLeftLeg");
+    ASSERT_TRUE(back && front);
+    auto swing = [](Transform* leg) { return Angle(leg->localRotation(), IdentityQuat()); };
+    animals->ActivateBehaviour(AnimalType::Dog);
+    PlacePlayer(dog->transform()->position() + Vector3{8.f, 0.f, 0.f});
+    float widest = 0.f;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        widest = std::max(widest, swing(back));
+    }
+    EXPECT_GT(widest, 10.f) << "the legs swing on the way";
+    Frames(600);
+    EXPECT_LT(swing(back), 0.5f) << "and rest once it has caught up";
+    EXPECT_LT(swing(front), 0.5f);
+
+    Fill(ResourceType::GreenGrass);
+    Frames(2);
+    EXPECT_GT(swing(front), 5.f) << "braced under the load";
+    EXPECT_LT(swing(back), 0.5f);
+}
+
+// A broken companion record costs only itself: the money and the purchases stay, the dog is not
+// owned and is offered again, and the record is renewed with a warning that names it.
+TEST_F(DogFarmTest, ABrokenCompanionRecordIsRenewedAloneAndTheDogOfferedAgain) {
+    for (const char* broken : {R"({"Dog":tru)", R"({"Dog":"yes"})", R"([true])"}) {
+        SCOPED_TRACE(broken);
+        Prefs::DeleteAll();
+        Prefs::SetString("Farm_SaveData", R"({"Money":321})");
+        Prefs::SetString("Farm_SaveAnimalsData", broken);
+        Log::Clear();
+        Start();
+        bool warned = false;
+        for (const LogLine& line : Log::Buffer()) {
+            warned |= line.level == LogLevel::Warning && line.text.find("Farm_SaveAnimalsData") != std::string::npos;
+        }
+        EXPECT_TRUE(warned);
+        EXPECT_EQ(SaveManager::GetSaveData().Money, 321);
+        EXPECT_FALSE(SaveManager::GetSaveDataByType(AnimalType::Dog));
+        EXPECT_EQ(Prefs::GetString("Farm_SaveAnimalsData"), R"({"Dog":false})");
+        EXPECT_NE(Zone(), nullptr);
+        EXPECT_FALSE(dog->isMove());
+        EXPECT_EQ(carried->dogBackpack(), nullptr);
+    }
 }
 
 } // namespace
