@@ -5,6 +5,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/construction/Builder.h"
 #include "game/construction/BuilderType.h"
 #include "game/core/SaveManager.h"
@@ -16,6 +18,9 @@
 #include "game/restaurant/CashStacker.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
+#include "game/ui/UIController.h"
+#include "game/workers/AnimalTrigger.h"
+#include "game/workers/DogPanel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -83,9 +88,48 @@ void BotAutoplay::OnTutorEvent(int newStep) {
     }
 }
 
+bool BotAutoplay::AnswerDogPanel() {
+    if (!_ui) {
+        _ui = Ref<UIController>(FindObjectOfType<UIController>());
+    }
+    UIController* ui = _ui.get();
+    if (!ui || ui->currentUIPanel() != UIController::UIPanelType::Dog) {
+        _tapWait = 0;
+        return false;
+    }
+    _bot.Release();
+    if (_tapWait > 0) {
+        --_tapWait;
+        return true;
+    }
+    DogPanel* panel = ui->GetPanel<DogPanel>();
+    Button* buy = panel ? panel->buyDogButton() : nullptr;
+    RectTransform* rect = buy ? RectTransform::Of(buy->gameObject()) : nullptr;
+    if (rect) {
+        _bot.Tap(rect->GetScreenRect().center());
+        _tapWait = TAP_FRAMES;
+    }
+    return true;
+}
+
+bool BotAutoplay::FetchDog(int step) {
+    if (step < static_cast<int>(TutorStep::BuyGrassWorker) || SaveManager::GetSaveDataByType(AnimalType::Dog)) {
+        return false;
+    }
+    AnimalTrigger* zone = FindObjectOfType<AnimalTrigger>();
+    if (!zone || zone->isUsed()) {
+        return false;
+    }
+    Walk(zone->transform()->position(), STAND_RADIUS);
+    return true;
+}
+
 void BotAutoplay::Tick() {
     Tutor* tutor = FindTutor();
     const int current = tutor ? tutor->GetCurrentStep() : -1;
+    if (AnswerDogPanel() || FetchDog(current)) {
+        return;
+    }
     const bool running =
         tutor && tutor->isUseTutor() && current >= 0 && current < static_cast<int>(tutor->tasks().size());
     _skill = running ? SkillFor(current) : Skill::Idle;
@@ -353,9 +397,18 @@ void BotAutoplay::Harvest(Transform* target) {
     }
     const Vector3 at = player->transform()->position();
     // Walk plant to plant: the saw cuts everything near the path, so the nearest standing one next.
-    if (!field->CheckGrassInActivationMapByIndex(_plant) ||
-        SqrHorizontalDistance(at, field->GetGrassPositionV3ByIndex(_plant)) <= PLANT_RADIUS * PLANT_RADIUS) {
+    if (!field->CheckGrassInActivationMapByIndex(_plant)) {
         _plant = field->GetNearestGrass(Vector2(at.x, at.z));
+    } else if (SqrHorizontalDistance(at, field->GetGrassPositionV3ByIndex(_plant)) <= PLANT_RADIUS * PLANT_RADIUS) {
+        // Reached and still standing: the saw cuts ahead of the feet, so the plant underfoot is
+        // left for a later pass and the bot looks on from a step ahead.
+        const Vector3 ahead = at + player->transform()->forward() * PLANT_LOOKAHEAD;
+        const int next = field->GetNearestGrass(Vector2(ahead.x, ahead.z));
+        if (next == _plant) {
+            Walk(ahead, PLANT_RADIUS * 0.5f);
+            return;
+        }
+        _plant = next;
     }
     if (_plant < 0) {
         // Everything is cut: stay in the field while it grows back.

@@ -13,6 +13,7 @@ class BackStacker;
 class Field;
 class Transform;
 class Tutor;
+class UIController;
 } // namespace meadow
 
 namespace meadow::app {
@@ -40,6 +41,8 @@ public:
     static constexpr float STAND_RADIUS = 0.35f;
     // How close to a plant the bot gets before it picks the next one.
     static constexpr float PLANT_RADIUS = 0.4f;
+    // How far ahead the bot looks for the next plant when it stands on one the saw missed.
+    static constexpr float PLANT_LOOKAHEAD = 1.5f;
     // No nearer to the goal by this much over STUCK_TIME means something is in the way.
     static constexpr float STUCK_PROGRESS = 0.25f;
     static constexpr float STUCK_TIME = 0.75f;
@@ -52,6 +55,8 @@ public:
     static constexpr float ZONE_PATIENCE = 45.f;
     // How far before a bridge's end the bot lines up with its deck.
     static constexpr float BRIDGE_APPROACH = 1.5f;
+    // Frames a tap is given to land before the bot taps again.
+    static constexpr int TAP_FRAMES = 3;
 
     explicit BotAutoplay(Bot& bot);
     ~BotAutoplay();
@@ -77,6 +82,12 @@ public:
 
 private:
     Tutor* FindTutor();
+    // The companion panel, when shown, is answered before anything else: the bot taps its buy
+    // button where a thumb would. True while the panel is up.
+    bool AnswerDogPanel();
+    // From the first task after the restaurant's on, the bot walks to the dog's zone once while it
+    // has no dog. True while on the way.
+    bool FetchDog(int step);
     void OnTutorEvent(int newStep);
     void StandOn(Transform* target);
     void Harvest(Transform* target);
@@ -102,6 +113,8 @@ private:
 
     Bot& _bot;
     Ref<Tutor> _tutor;
+    Ref<UIController> _ui;
+    int _tapWait = 0;
     Subscription _subscription;
     std::vector<CompletedTask> _completed;
     Skill _skill = Skill::Idle;

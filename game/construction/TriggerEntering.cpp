@@ -5,24 +5,32 @@
 #include "engine/physics/Collider.h"
 #include "game/player/PlayerController.h"
 
+#include <algorithm>
+
 namespace meadow {
 
 MEADOW_COMPONENT(TriggerEntering);
 
 void TriggerEntering::OnTriggerEnter(Collider& other) {
-    if (_isPlayerInTrigger) {
+    PlayerController* player = other.gameObject()->GetComponent<PlayerController>();
+    if (!player || std::find(_playerColliders.begin(), _playerColliders.end(), &other) != _playerColliders.end()) {
         return;
     }
-    _isPlayerInTrigger = true;
-    OnPlayerEntered(other.gameObject()->GetComponent<PlayerController>());
+    _playerColliders.push_back(&other);
+    if (_playerColliders.size() == 1) {
+        OnPlayerEntered(player);
+    }
 }
 
 void TriggerEntering::OnTriggerExit(Collider& other) {
-    if (!_isPlayerInTrigger) {
+    auto it = std::find(_playerColliders.begin(), _playerColliders.end(), &other);
+    if (it == _playerColliders.end()) {
         return;
     }
-    _isPlayerInTrigger = false;
-    OnPlayerExited(other.gameObject()->GetComponent<PlayerController>());
+    _playerColliders.erase(it);
+    if (_playerColliders.empty()) {
+        OnPlayerExited(other.gameObject()->GetComponent<PlayerController>());
+    }
 }
 
 } // namespace meadow

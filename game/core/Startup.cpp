@@ -30,6 +30,10 @@
 #include "game/ui/UIController.h"
 #include "game/upgrades/UpgradeDataContainer.h"
 #include "game/upgrades/UpgradeUpdater.h"
+#include "game/workers/AnimalBehaviour.h"
+#include "game/workers/AnimalTrigger.h"
+#include "game/workers/AnimalsController.h"
+#include "game/workers/AnimalsData.h"
 
 namespace meadow {
 
@@ -40,6 +44,7 @@ Startup::~Startup() = default;
 
 void Startup::Fields(FieldVisitor& f) {
     f("_resourcePrefabsContainer", _resourcePrefabsContainer);
+    f("_animalsData", _animalsData);
     f("_upgradeDataContainer", _upgradeDataContainer);
     f("_eventSystemTemplate", _eventSystemTemplate);
     f("_timeBeforeShowingReviewPanel", _timeBeforeShowingReviewPanel, Range(0.0, 100000.0));
@@ -95,14 +100,17 @@ void Startup::RunLoadingSteps() {
     InitUpgradeDefinitions();
     CreateUpgradeUpdater();
     FindBuilders();
+    FindAnimals();
     InitPanels();
     InitUpgradePanel();
     InitBackStackers();
     InitPlayer();
     InitCameraRig();
+    InitAnimals();
     InitRestaurants();
     InitFields();
     InitBuilders();
+    InitAnimalTriggers();
     InitTaskPanel();
     InitArrow();
     InitTutor();
@@ -150,11 +158,12 @@ void Startup::CreateUpgradeUpdater() {
 }
 
 // Step 9: every panel is initialised and the in-game panel shown before anyone asks for a panel.
-// The companion controller and the upgrade blockers are not in the scene yet: the panels get none.
+// The panels get the companion controller (initialised at step 16); the upgrade blockers are not
+// in the scene yet.
 void Startup::InitPanels() {
     _uIController = FindObjectOfType<UIController>();
     if (_uIController) {
-        _uIController->Init(nullptr, nullptr);
+        _uIController->Init(_animalsController, nullptr);
     }
 }
 
@@ -191,6 +200,17 @@ void Startup::InitCameraRig() {
     }
 }
 
+// Step 16: after the camera rig, before the restaurants. An owned dog follows from here on, and
+// the player's stack has its back.
+void Startup::InitAnimals() {
+    if (!_animalsController) {
+        return;
+    }
+    BackStacker* playerStack = _playerController ? _playerController->GetComponent<BackStacker>() : nullptr;
+    _animalsController->Init(FindObjectsOfType<AnimalBehaviour>(), _animalsData, playerStack, _uIController,
+                             _upgradeUpdater.get(), _upgradeDataContainer);
+}
+
 // Step 17: the milkshake restaurants first, then the others; each wires the parts under it.
 void Startup::InitRestaurants() {
     for (VisitiorStartup* restaurant : FindObjectsOfType<VisitiorStartup>()) {
@@ -205,6 +225,14 @@ void Startup::InitRestaurants() {
 void Startup::InitFields() {
     for (Field* field : FindObjectsOfType<Field>()) {
         field->Init(_resourceChunkFactory.get());
+    }
+}
+
+// Step 20: after the purchase zones. A zone whose animal is owned removes itself.
+void Startup::InitAnimalTriggers() {
+    auto* cameraMovement = FindObjectOfType<CameraMovement>();
+    for (AnimalTrigger* trigger : FindObjectsOfType<AnimalTrigger>()) {
+        trigger->Init(_animalsController, cameraMovement);
     }
 }
 
@@ -247,6 +275,11 @@ void Startup::InitBuilders() {
     for (Builder* builder : _builders) {
         builder->Init(_resourceChunkFactory.get(), _uIController);
     }
+}
+
+// The searches of step 7 for the companions: the controller reaches the panels at step 9.
+void Startup::FindAnimals() {
+    _animalsController = FindObjectOfType<AnimalsController>();
 }
 
 // Step 27: the last initialisation. It reads the tutor's step (step 26), offers the zones and

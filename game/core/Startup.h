@@ -9,6 +9,8 @@
 
 namespace meadow {
 
+class AnimalsController;
+class AnimalsData;
 class ArrowController;
 class BackStacker;
 class Builder;
@@ -41,6 +43,7 @@ public:
     ResourcePrefabsContainer* resourcePrefabsContainer() const { return _resourcePrefabsContainer; }
     UpgradeDataContainer* upgradeDataContainer() const { return _upgradeDataContainer; }
     UIController* uIController() const { return _uIController; }
+    AnimalsController* animalsController() const { return _animalsController; }
     Tutor* tutor() const { return _tutor; }
     // Every purchase zone of the scene, inactive ones included, in scene order.
     const std::vector<Builder*>& builders() const { return _builders; }
@@ -73,17 +76,21 @@ private:
     void InitBackStackers();
     void InitPlayer();
     void InitCameraRig();
+    void InitAnimals();
     void InitRestaurants();
     void InitFields();
     void InitTaskPanel();
     void InitArrow();
     void InitTutor();
     void FindBuilders();
+    void FindAnimals();
     void InitBuilders();
+    void InitAnimalTriggers();
     void InitBuildOrder();
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
     UpgradeDataContainer* _upgradeDataContainer = nullptr;
+    AnimalsData* _animalsData = nullptr;
     Template _eventSystemTemplate;
     int _timeBeforeShowingReviewPanel = 300;
 
@@ -92,6 +99,7 @@ private:
     GlobalTimer* _globalTimer = nullptr;
     PlayerController* _playerController = nullptr;
     UIController* _uIController = nullptr;
+    AnimalsController* _animalsController = nullptr;
     Tutor* _tutor = nullptr;
     std::vector<Builder*> _builders;
     ArrowController* _arrowController = nullptr;

@@ -30,34 +30,48 @@ protected:
     }
 };
 
-TEST_F(TownHallTest, TriggerEnteringReportsTheFirstColliderAndTheNextToLeave) {
+TEST_F(TownHallTest, TriggerEnteringReportsThePlayerAloneWhateverElseWalksThrough) {
     TriggerEntering* volume = MakeVolume();
     std::vector<PlayerController*> entered, exited;
     volume->OnPlayerEntered.Add([&](PlayerController* p) { entered.push_back(p); });
     volume->OnPlayerExited.Add([&](PlayerController* p) { exited.push_back(p); });
+    const Vector3 inside{0.f, 1.f, 0.f};
+    const Vector3 outside = AWAY + Vector3{0.f, 1.f, 5.f};
 
+    // Another body (a worker, the dog) already inside does not hide the player's arrival.
+    GameObject* crate = MakeCrate();
+    crate->transform()->SetPosition(inside);
+    Frames(3);
+    EXPECT_TRUE(entered.empty());
+    EXPECT_FALSE(volume->IsPlayerInTrigger());
     player->transform()->SetPosition(Vec3::zero);
     Frames(3);
     EXPECT_EQ(entered, std::vector<PlayerController*>{player});
     EXPECT_TRUE(volume->IsPlayerInTrigger());
+
+    // Its leaving does not end the player's presence, nor does another one coming and going.
+    crate->transform()->SetPosition(outside);
+    Frames(3);
+    GameObject* second = MakeCrate();
+    second->transform()->SetPosition(inside);
+    Frames(3);
+    second->transform()->SetPosition(outside);
+    Frames(3);
+    EXPECT_TRUE(exited.empty());
+    EXPECT_TRUE(volume->IsPlayerInTrigger());
+    EXPECT_EQ(entered.size(), 1u);
+
     TakePlayerAway();
     Frames(3);
     EXPECT_EQ(exited, std::vector<PlayerController*>{player});
     EXPECT_FALSE(volume->IsPlayerInTrigger());
 
-    // Something else first: it is reported without a player, and the player is not seen until it
-    // has gone.
-    entered.clear();
-    exited.clear();
-    GameObject* crate = MakeCrate();
-    crate->transform()->SetPosition({0.f, 1.f, 0.f});
-    Frames(3);
+    // A player whose collider is switched off while inside has left.
     player->transform()->SetPosition(Vec3::zero);
     Frames(3);
-    EXPECT_EQ(entered, std::vector<PlayerController*>{nullptr});
-    crate->transform()->SetPosition(AWAY + Vector3{0.f, 1.f, 5.f});
-    Frames(3);
-    EXPECT_EQ(exited, std::vector<PlayerController*>{nullptr});
+    player->GetComponent<Collider>()->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(exited.size(), 2u);
     EXPECT_FALSE(volume->IsPlayerInTrigger());
 }
 
