@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <string>
@@ -313,7 +314,9 @@ TEST_F(VisitorServiceTest, ABusyRestaurantKeepsItsObjectCountFromTheFifthMinuteO
             pickup->PickUp();
         }
     };
-    // Visitors come and go in a cycle of their own; everything else must come back to the same count.
+    // Visitors come and go in a cycle of their own, and coins, drinks and puffs are in flight at any
+    // moment; what stays for good is the least count over a minute, which must not grow (it may
+    // fall: the fifth minute may still hold some of the start's stock).
     auto census = [&] {
         int others = 0;
         runtime->activeScene()->Visit([&others](GameObject* go) {
@@ -322,16 +325,29 @@ TEST_F(VisitorServiceTest, ABusyRestaurantKeepsItsObjectCountFromTheFifthMinuteO
         });
         return others;
     };
-    RunUntil([] { return false; }, 5.f * 60.f, busy);
-    const int atFive = census();
+    struct Minute {
+        int leastObjects = INT_MAX;
+        int leastPuffs = INT_MAX;
+    };
+    auto minute = [&] {
+        Minute m;
+        for (int second = 0; second < 60; ++second) {
+            RunUntil([] { return false; }, 1.f, busy);
+            m.leastObjects = std::min(m.leastObjects, census());
+            m.leastPuffs = std::min(m.leastPuffs, CountAlive("VanishEffect"));
+        }
+        return m;
+    };
+    RunUntil([] { return false; }, 4.f * 60.f, busy);
+    const Minute fifth = minute();
     const int money = SaveManager::GetSaveData().Money;
-    RunUntil([] { return false; }, busyMinutes * 60.f, busy);
-    const int atEnd = census();
+    RunUntil([] { return false; }, (busyMinutes - 1.f) * 60.f, busy);
+    const Minute last = minute();
     EXPECT_GT(SaveManager::GetSaveData().Money, money + static_cast<int>(2 * busyMinutes) * MILKSHAKE_PRICE)
         << "the restaurant was busy";
-    EXPECT_EQ(atEnd, atFive);
+    EXPECT_LE(last.leastObjects, fifth.leastObjects);
+    EXPECT_EQ(last.leastPuffs, 0) << "each vanish puff destroys itself once played";
     EXPECT_LE(static_cast<int>(AllVisitors().size()), queue->CellCount() + 2 * seats->SeatCount());
-    EXPECT_EQ(CountAlive("VanishEffect"), 0) << "each vanish puff destroys itself once played";
 }
 
 } // namespace
