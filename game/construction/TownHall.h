@@ -7,13 +7,15 @@ namespace meadow {
 class PlayerController;
 class TriggerEntering;
 
-// Opens the upgrade panel whenever the player walks through the entrance. The entrance stays
+// Opens the upgrade panel whenever the player walks through the entrance, and closes it when the
+// player leaves. The entrance stays
 // inert for a moment after the hall is built, so a player still standing on the pad does not
 // open the panel at once.
 class TownHall : public Building {
 public:
     void PersonalInit() override;
     void OnPlayerEntered(PlayerController* player);
+    void OnPlayerExited(PlayerController* player);
 
     void SetTrigger(TriggerEntering* trigger) { _trigger = trigger; }
     TriggerEntering* trigger() const { return _trigger; }
