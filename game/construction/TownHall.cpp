@@ -15,6 +15,7 @@ MEADOW_COMPONENT(TownHall);
 void TownHall::Fields(FieldVisitor& f) {
     f("_trigger", _trigger);
     f("_triggerActivationDelay", _triggerActivationDelay, Range(0.0, 60.0));
+    f("_upgradeTab", _upgradeTab);
 }
 
 void TownHall::PersonalInit() {
@@ -52,6 +53,7 @@ void TownHall::OnPlayerEntered(PlayerController* /*player*/) {
         return;
     }
     _ui->EnablePanel(UIController::UIPanelType::Upgrades);
+    panel->SwitchPanel(_upgradeTab);
 }
 
 void TownHall::OnPlayerExited(PlayerController* /*player*/) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/construction/Building.h"
+#include "game/upgrades/UpgradeGroupType.h"
 
 namespace meadow {
 
@@ -20,6 +21,8 @@ public:
     void SetTrigger(TriggerEntering* trigger) { _trigger = trigger; }
     TriggerEntering* trigger() const { return _trigger; }
     float triggerActivationDelay() const { return _triggerActivationDelay; }
+    UpgradeGroupType upgradeTab() const { return _upgradeTab; }
+    void SetUpgradeTab(UpgradeGroupType tab) { _upgradeTab = tab; }
 
     void Fields(FieldVisitor& f) override;
 
@@ -28,6 +31,8 @@ private:
 
     TriggerEntering* _trigger = nullptr;
     float _triggerActivationDelay = 1.f;
+    // The tab the panel opens on: the upgrades of this hall's island.
+    UpgradeGroupType _upgradeTab = UpgradeGroupType::Player;
 };
 
 } // namespace meadow

@@ -28,8 +28,11 @@
 #include "game/tutorial/TutorUIPanel.h"
 #include "game/ui/IngamePanel.h"
 #include "game/ui/UIController.h"
+#include "game/upgrades/UpgradeBlockerStatus.h"
 #include "game/upgrades/UpgradeDataContainer.h"
+#include "game/upgrades/UpgradeUIController.h"
 #include "game/upgrades/UpgradeUpdater.h"
+#include "game/upgrades/UpgradesPanelCreator.h"
 
 namespace meadow {
 
@@ -95,6 +98,7 @@ void Startup::RunLoadingSteps() {
     InitUpgradeDefinitions();
     CreateUpgradeUpdater();
     FindBuilders();
+    CreateUpgradeBlockers();
     InitPanels();
     InitUpgradePanel();
     InitBackStackers();
@@ -149,17 +153,32 @@ void Startup::CreateUpgradeUpdater() {
     _upgradeUpdater = std::make_unique<UpgradeUpdater>();
 }
 
+// Step 8: before the panels, which read it, and subscribed to every builder before the build order
+// rebuilds the saved constructions.
+void Startup::CreateUpgradeBlockers() {
+    _upgradeBlockerStatus = std::make_unique<UpgradeBlockerStatus>();
+    _upgradeBlockerStatus->Init(_builders);
+}
+
 // Step 9: every panel is initialised and the in-game panel shown before anyone asks for a panel.
-// The companion controller and the upgrade blockers are not in the scene yet: the panels get none.
+// The companion controller is not in the scene yet: the panels get none.
 void Startup::InitPanels() {
     _uIController = FindObjectOfType<UIController>();
     if (_uIController) {
-        _uIController->Init(nullptr, nullptr);
+        _uIController->Init(nullptr, _upgradeBlockerStatus.get());
     }
 }
 
+// Step 10: the cells are made from the definitions, then handed to the panel.
 void Startup::InitUpgradePanel() {
     _upgradeUpdater->Init(_upgradeDataContainer);
+    auto* creator = FindObjectOfType<UpgradesPanelCreator>();
+    if (creator) {
+        creator->Init(_upgradeDataContainer);
+    }
+    if (auto* panel = _uIController ? _uIController->GetPanel<UpgradeUIController>() : nullptr) {
+        panel->Init(creator, _upgradeDataContainer, _upgradeUpdater.get());
+    }
 }
 
 void Startup::InitBackStacker(BackStacker* backStacker) {
