@@ -22,6 +22,7 @@
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourcePrefabsContainer.h"
 #include "game/restaurant/RestaurantStartup.h"
+#include "game/restaurant/Shop.h"
 #include "game/restaurant/VisitiorStartup.h"
 #include "game/tutorial/ArrowController.h"
 #include "game/tutorial/Tutor.h"
@@ -104,6 +105,7 @@ void Startup::RunLoadingSteps() {
     InitBackStackers();
     InitPlayer();
     InitCameraRig();
+    InitShop();
     InitRestaurants();
     InitFields();
     InitBuilders();
@@ -207,6 +209,13 @@ void Startup::InitPlayer() {
 void Startup::InitCameraRig() {
     if (auto* cameraMovement = FindObjectOfType<CameraMovement>()) {
         cameraMovement->Init(_playerController);
+    }
+}
+
+// Step 14: a scene without a shop skips it.
+void Startup::InitShop() {
+    if (auto* shop = FindObjectOfType<Shop>()) {
+        shop->Init(_resourcePrefabsContainer, _playerController, _uIController);
     }
 }
 

@@ -76,6 +76,7 @@ private:
     void InitBackStackers();
     void InitPlayer();
     void InitCameraRig();
+    void InitShop();
     void InitRestaurants();
     void InitFields();
     void InitTaskPanel();
