@@ -24,6 +24,8 @@ public:
     bool WalkTo(Vector3 target, float arriveRadius);
     // Lets go of the stick.
     void Release();
+    // A press and release at a screen point (pixels, y down), as a thumb taps a button.
+    void Tap(Vector2 screenPoint);
 
     // The stick last fed, x right and y up, -1..1.
     Vector2 stick() const { return _stick; }
