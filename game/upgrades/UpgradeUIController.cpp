@@ -137,15 +137,16 @@ void UpgradeUIController::UpdatePanelsValue() {
         if (cell->UpgradeValueText) {
             cell->UpgradeValueText->SetText("+" + std::to_string(data->ValueUpgradeStep));
         }
+        const bool top = data->IsMaxLevel();
         if (cell->PriceText) {
-            cell->PriceText->SetText(std::to_string(data->CurrentPrice));
+            cell->PriceText->SetText(top ? MAX_LEVEL_TEXT : std::to_string(data->CurrentPrice));
         }
         const bool blocked =
             !_upgradeBlockerStatus || _upgradeBlockerStatus->GetBlockerStatusByUpgradeType(cell->UpgradeType);
         cell->SetActiveCurtain(blocked);
         // A blocked cell keeps the availability it had: false for one blocked from the start.
         if (!blocked) {
-            cell->SetActiveButtonAvailability(money >= data->CurrentPrice);
+            cell->SetActiveButtonAvailability(!top && money >= data->CurrentPrice);
         }
     }
 }
@@ -161,7 +162,7 @@ void UpgradeUIController::TryUpgrade(UpgradeData* data) {
         return;
     }
     const int price = data->CurrentPrice;
-    if (SaveManager::GetSaveData().Money < price) {
+    if (SaveManager::GetSaveData().Money < price || data->IsMaxLevel()) {
         return;
     }
     // Spent in memory only: the updater writes the money with the new level in one commit.

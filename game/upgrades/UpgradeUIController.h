@@ -40,6 +40,8 @@ public:
     // A selected tab's content starts this share of the screen height low and its scroll view
     // springs it back into place.
     static constexpr float CONTENT_DROP = 0.1f;
+    // The price text of an upgrade at its top level, which is not for sale.
+    static constexpr const char* MAX_LEVEL_TEXT = "MAX";
 
     void Init(UpgradesPanelCreator* upgradesPanelCreator, UpgradeDataContainer* upgradeDataContainer,
               UpgradeUpdater* upgradesUpdater);
@@ -52,7 +54,7 @@ public:
     // The switch buttons' listeners.
     void ShowPlayerTab() { SwitchPanel(UpgradeGroupType::Player); }
     void ShowWorkerTab() { SwitchPanel(UpgradeGroupType::Worker); }
-    // Spends the price and raises the level, when the money covers it.
+    // Spends the price and raises the level, when the money covers it and the level is not the top.
     void TryUpgrade(UpgradeData* data);
 
     // Whether a player who sees the panel can leave it: a panel without its close button must not

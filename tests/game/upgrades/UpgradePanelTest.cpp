@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -191,6 +192,28 @@ TEST_F(UpgradePanelTest, BuyingByTapsRaisesValueAndPriceAndGreysWhatIsUnaffordab
     EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData1", -1), 3);
     EXPECT_EQ(Prefs::GetInt("Farm_SaveUpgradesData0", -1), 1);
     EXPECT_EQ(Prefs::GetString("Farm_SaveData"), Json::ToJson(SaveManager::GetSaveData()));
+}
+
+// A speed at its top level is shown as such and sold no more, whatever the money.
+TEST_F(UpgradePanelTest, AnUpgradeAtItsTopLevelIsNotForSale) {
+    UpgradeData* speed = container->GetDataByType(UpgradeTypes::PlayerSpeed);
+    ASSERT_GT(speed->MaxLevel, 0);
+    SaveManager::GetUpgradeSaveData()._upgrades[static_cast<int>(UpgradeTypes::PlayerSpeed)] = speed->MaxLevel - 1;
+    speed->CalculateCurentValues();
+    SetMoney(INT_MAX);
+    UpgradePanelCell* cell = Cell(UpgradeTypes::PlayerSpeed);
+    Tap(InGameUpgradesButton());
+    Tap(cell->BuyButton->transform());
+    EXPECT_EQ(SaveManager::GetUpgradeSaveData().GetUpgradeValueByType(UpgradeTypes::PlayerSpeed), speed->MaxLevel);
+    EXPECT_EQ(cell->PriceText->text(), UpgradeUIController::MAX_LEVEL_TEXT);
+    EXPECT_FALSE(cell->isBuyButtonAvailable());
+    const int money = SaveManager::GetSaveData().Money;
+    Tap(cell->BuyButton->transform());
+    panel->TryUpgrade(speed);
+    EXPECT_EQ(SaveManager::GetUpgradeSaveData().GetUpgradeValueByType(UpgradeTypes::PlayerSpeed), speed->MaxLevel);
+    EXPECT_EQ(SaveManager::GetSaveData().Money, money);
+    EXPECT_EQ(speed->CurrentValue,
+              UpgradeData::ValueAtLevel(speed->DefaultValue, speed->ValueUpgradeStep, speed->MaxLevel));
 }
 
 TEST_F(UpgradePanelTest, CurtainsHideTheUpgradesOfWhatIsNotOwnedUntilItIsBought) {
