@@ -1,6 +1,7 @@
 #include "app/BotAutoplay.h"
 
 #include "app/Bot.h"
+#include "app/BotUpgrades.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -22,12 +23,13 @@
 #include "game/workers/AnimalTrigger.h"
 #include "game/workers/DogPanel.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
 namespace meadow::app {
 
-BotAutoplay::BotAutoplay(Bot& bot) : _bot(bot) {}
+BotAutoplay::BotAutoplay(Bot& bot) : _bot(bot), _upgrades(std::make_unique<BotUpgrades>(bot)) {}
 
 BotAutoplay::~BotAutoplay() {
     if (Tutor* tutor = _tutor.get()) {
@@ -148,6 +150,9 @@ void BotAutoplay::Tick() {
             _skill = Skill::Earn;
         }
     }
+    if (_upgrades->Tick(UpgradeReserve(running, current, target))) {
+        return;
+    }
     switch (_skill) {
     case Skill::StandOn:
         StandOn(target);
@@ -181,6 +186,20 @@ void BotAutoplay::Tick() {
     }
 }
 
+int BotAutoplay::UpgradeReserve(bool running, int step, Transform* target) const {
+    if (running && step < static_cast<int>(TutorStep::BuyGrassWorker)) {
+        return INT_MAX;
+    }
+    if (!running || !target) {
+        return 0;
+    }
+    Builder* zone = target->gameObject()->GetComponentInChildren<Builder>(true);
+    if (!zone) {
+        zone = target->gameObject()->GetComponentInParent<Builder>();
+    }
+    return zone && !zone->IsBuild() ? zone->cost() : 0;
+}
+
 bool BotAutoplay::CannotAfford(Transform* target) const {
     if (!target) {
         return true;
@@ -199,7 +218,7 @@ void BotAutoplay::Earn() {
     BackStacker* carried = CarriedStack();
     switch (_round) {
     case Round::Gather: {
-        if (carried->IsFull(0) || CarriesMilk()) {
+        if (carried->IsFull(0) || CarriesMilk() || GatheringStalled(*carried)) {
             _round = CarriesMilk() ? Round::Pour : Round::Feed;
             return;
         }
@@ -344,6 +363,17 @@ void BotAutoplay::Pour(Transform* intake) {
     }
 }
 
+bool BotAutoplay::GatheringStalled(const BackStacker& carried) {
+    const int weight = carried.GetWeightBackpack();
+    _gatherIdle = weight == _gatherWeight ? _gatherIdle + Time::deltaTime() : 0.f;
+    _gatherWeight = weight;
+    if (weight > 0 && _gatherIdle >= GATHER_PATIENCE) {
+        _gatherIdle = 0.f;
+        return true;
+    }
+    return false;
+}
+
 void BotAutoplay::RunErrand() {
     BackStacker* carried = CarriedStack();
     if (!carried) {
@@ -351,7 +381,7 @@ void BotAutoplay::RunErrand() {
         _bot.Release();
         return;
     }
-    if (_errand == Errand::Gathering && carried->IsFull(0)) {
+    if (_errand == Errand::Gathering && (carried->IsFull(0) || GatheringStalled(*carried))) {
         _errand = Errand::Feeding;
     }
     if (_errand == Errand::Feeding && carried->GetWeightBackpack() == 0) {

@@ -5,6 +5,7 @@
 #include "engine/math/Math.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class UIController;
 namespace meadow::app {
 
 class Bot;
+class BotUpgrades;
 
 // The autoplay bot's judgement. From the current tutorial task, its step and its camera target,
 // it picks what a player would do there and does it with the thumb alone (Bot): walk to a zone and
@@ -53,6 +55,8 @@ public:
     static constexpr float WAIT_RADIUS = 2.5f;
     // Walking this long to a zone without standing on it sends the bot on a round of earning.
     static constexpr float ZONE_PATIENCE = 45.f;
+    // Harvesting this long without the stack growing ends the gathering.
+    static constexpr float GATHER_PATIENCE = 6.f;
     // How far before a bridge's end the bot lines up with its deck.
     static constexpr float BRIDGE_APPROACH = 1.5f;
     // Frames a tap is given to land before the bot taps again.
@@ -64,6 +68,9 @@ public:
     BotAutoplay& operator=(const BotAutoplay&) = delete;
 
     void Tick();
+
+    // The upgrades bought through the panel; the loops set its onUpgradeBought.
+    BotUpgrades& upgrades() { return *_upgrades; }
 
     // Raised for every task the tutorial completes, in order; chained completions come one by one.
     std::function<void(const CompletedTask&)> onTaskCompleted;
@@ -99,10 +106,17 @@ private:
     // One step of fetching: harvest until the stack is full, then stand at the tutorial's feeder
     // until it is empty; back to Errand::None then.
     void RunErrand();
+    // A field stops cutting for a stack that was full when it came in, even once the stack has
+    // room again (a capacity bought meanwhile): harvesting that long without the stack growing
+    // sends what is carried to the cow, and the next round walks in afresh.
+    bool GatheringStalled(const BackStacker& carried);
     BackStacker* CarriedStack();
     Transform* TaskTarget(int step) const;
     // The zone under a task's target still to be paid for more than the money shown.
     bool CannotAfford(Transform* target) const;
+    // The money the bot keeps for the purchase the task asks for: upgrades are bought only from
+    // the first task after the restaurant's on, with what is left beyond the next zone's price.
+    int UpgradeReserve(bool running, int step, Transform* target) const;
     void Earn();
     Field* FieldAt(Transform* target) const;
     // The next point on the way to the goal: the near end of a bridge that lies between the two,
@@ -112,6 +126,7 @@ private:
     bool Walk(Vector3 goal, float radius);
 
     Bot& _bot;
+    std::unique_ptr<BotUpgrades> _upgrades;
     Ref<Tutor> _tutor;
     Ref<UIController> _ui;
     int _tapWait = 0;
@@ -129,6 +144,8 @@ private:
     enum class Errand { None, Gathering, Feeding };
     Errand _errand = Errand::None;
     float _waitedAtEmptyStack = 0.f;
+    float _gatherIdle = 0.f;
+    int _gatherWeight = 0;
     Vector3 _goal{0.f};
     float _closest = 0.f;
     float _sinceProgress = 0.f;

@@ -26,7 +26,8 @@ bool ParseUint(const std::string& text, uint64_t& out) {
 
 const char* Usage() {
     return "usage: meadow [--headless] [--seconds S] [--autoplay] [--seed N] [--data-dir DIR] [--new-game]\n"
-           "              [--report json] [--screenshot FILE --at S] [--size WxH] [--no-telemetry] [--help]\n"
+           "              [--report json] [--screenshot FILE --at S] [--size WxH] [--no-telemetry]\n"
+           "              [--open-upgrades TAB] [--help]\n"
            "\n"
            "  --headless        run without a window, as fast as possible, with a fixed frame time\n"
            "  --seconds S       stop after S simulated seconds, up to 1000000 (headless default 10)\n"
@@ -38,6 +39,7 @@ const char* Usage() {
            "  --report json     print the saved keys and a summary of the game as JSON at exit\n"
            "  --screenshot FILE in a window: write a PNG of the frame at the time given by --at, then exit\n"
            "  --at S            simulated seconds before the screenshot (default 1), not after --seconds\n"
+           "  --open-upgrades TAB  open the upgrade panel on its player or workers tab once loaded\n"
            "  --size WxH        window size in pixels (default 540x960)\n"
            "  --no-telemetry    write no telemetry at all\n"
            "  --help            show this text\n";
@@ -98,6 +100,12 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 error = error.empty() ? "--screenshot needs a file" : error;
                 return false;
             }
+        } else if (arg == "--open-upgrades") {
+            if (!value(v) || (v != "player" && v != "workers")) {
+                error = error.empty() ? "--open-upgrades takes player or workers" : error;
+                return false;
+            }
+            o.openUpgrades = v;
         } else if (arg == "--size") {
             if (!value(v)) {
                 return false;

@@ -18,6 +18,9 @@ struct Options {
     std::string dataDir;
     std::string screenshot;
     float screenshotAt = 1.f;
+    // Opens the upgrade panel on that tab ("player" or "workers") once the game is loaded: for
+    // screenshots of the panel. Empty: the game starts on the in-game panel.
+    std::string openUpgrades;
     int width = 540;
     int height = 960;
 };

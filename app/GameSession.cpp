@@ -13,6 +13,8 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GameSummary.h"
+#include "game/ui/UIController.h"
+#include "game/upgrades/UpgradeUIController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,7 +75,21 @@ bool GameSession::Start(std::string& error) {
         error = "the game failed to start: " + RoutineFailures::First();
         return false;
     }
+    if (!_options.openUpgrades.empty()) {
+        OpenUpgrades(_options.openUpgrades == "workers" ? UpgradeGroupType::Worker : UpgradeGroupType::Player);
+    }
     return true;
+}
+
+void GameSession::OpenUpgrades(UpgradeGroupType tab) {
+    auto* ui = FindObjectOfType<UIController>();
+    auto* panel = ui ? ui->GetPanel<UpgradeUIController>() : nullptr;
+    if (!panel) {
+        Log::Warning("--open-upgrades: the scene has no upgrade panel");
+        return;
+    }
+    ui->EnablePanel(UIController::UIPanelType::Upgrades);
+    panel->SwitchPanel(tab);
 }
 
 void GameSession::Frame(float deltaTime) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "game/upgrades/UpgradeGroupType.h"
 
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@ public:
     size_t LiveObjectCount() const;
 
 private:
+    void OpenUpgrades(UpgradeGroupType tab);
     Options _options;
     std::string _dataDir;
     std::unique_ptr<Runtime> _runtime;

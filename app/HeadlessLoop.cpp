@@ -2,6 +2,7 @@
 
 #include "app/Bot.h"
 #include "app/BotAutoplay.h"
+#include "app/BotUpgrades.h"
 #include "app/GameSession.h"
 #include "app/QuitSignal.h"
 #include "app/Settings.h"
@@ -33,6 +34,10 @@ int RunHeadless(const Options& options) {
         FILE* out = options.reportJson ? stderr : stdout;
         autoplay->onTaskCompleted = [out](const BotAutoplay::CompletedTask& task) {
             std::fprintf(out, "%s\n", BotAutoplay::Describe(task).c_str());
+            std::fflush(out);
+        };
+        autoplay->upgrades().onUpgradeBought = [out](const BotUpgrades::Purchase& purchase) {
+            std::fprintf(out, "%s\n", BotUpgrades::Describe(purchase).c_str());
             std::fflush(out);
         };
     }

@@ -52,6 +52,7 @@ std::vector<std::pair<std::string, std::string>> GameSummary::Collect() {
             out.emplace_back("carried", "{\"weight\":" + std::to_string(stack->GetWeightBackpack()) +
                                             ",\"capacity\":" + std::to_string(stack->capacity()) + "}");
         }
+        out.emplace_back("playerSpeed", std::to_string(static_cast<long long>(player->defaultMovementSpeed())));
     }
     return out;
 }

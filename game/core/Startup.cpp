@@ -22,18 +22,22 @@
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourcePrefabsContainer.h"
 #include "game/restaurant/RestaurantStartup.h"
+#include "game/restaurant/Shop.h"
 #include "game/restaurant/VisitiorStartup.h"
 #include "game/tutorial/ArrowController.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorUIPanel.h"
 #include "game/ui/IngamePanel.h"
 #include "game/ui/UIController.h"
+#include "game/upgrades/UpgradeBlockerStatus.h"
 #include "game/upgrades/UpgradeDataContainer.h"
+#include "game/upgrades/UpgradeUIController.h"
 #include "game/upgrades/UpgradeUpdater.h"
 #include "game/workers/AnimalBehaviour.h"
 #include "game/workers/AnimalTrigger.h"
 #include "game/workers/AnimalsController.h"
 #include "game/workers/AnimalsData.h"
+#include "game/upgrades/UpgradesPanelCreator.h"
 
 namespace meadow {
 
@@ -101,11 +105,13 @@ void Startup::RunLoadingSteps() {
     CreateUpgradeUpdater();
     FindBuilders();
     FindAnimals();
+    CreateUpgradeBlockers();
     InitPanels();
     InitUpgradePanel();
     InitBackStackers();
     InitPlayer();
     InitCameraRig();
+    InitShop();
     InitAnimals();
     InitRestaurants();
     InitFields();
@@ -157,18 +163,32 @@ void Startup::CreateUpgradeUpdater() {
     _upgradeUpdater = std::make_unique<UpgradeUpdater>();
 }
 
+// Step 8: before the panels, which read it, and subscribed to every builder before the build order
+// rebuilds the saved constructions.
+void Startup::CreateUpgradeBlockers() {
+    _upgradeBlockerStatus = std::make_unique<UpgradeBlockerStatus>();
+    _upgradeBlockerStatus->Init(_animalsController, _builders);
+}
+
 // Step 9: every panel is initialised and the in-game panel shown before anyone asks for a panel.
-// The panels get the companion controller (initialised at step 16); the upgrade blockers are not
-// in the scene yet.
+// The panels get the companion controller (initialised at step 16) and the upgrade blockers.
 void Startup::InitPanels() {
     _uIController = FindObjectOfType<UIController>();
     if (_uIController) {
-        _uIController->Init(_animalsController, nullptr);
+        _uIController->Init(_animalsController, _upgradeBlockerStatus.get());
     }
 }
 
+// Step 10: the cells are made from the definitions, then handed to the panel.
 void Startup::InitUpgradePanel() {
     _upgradeUpdater->Init(_upgradeDataContainer);
+    auto* creator = FindObjectOfType<UpgradesPanelCreator>();
+    if (creator) {
+        creator->Init(_upgradeDataContainer);
+    }
+    if (auto* panel = _uIController ? _uIController->GetPanel<UpgradeUIController>() : nullptr) {
+        panel->Init(creator, _upgradeDataContainer, _upgradeUpdater.get());
+    }
 }
 
 void Startup::InitBackStacker(BackStacker* backStacker) {
@@ -197,6 +217,13 @@ void Startup::InitPlayer() {
 void Startup::InitCameraRig() {
     if (auto* cameraMovement = FindObjectOfType<CameraMovement>()) {
         cameraMovement->Init(_playerController);
+    }
+}
+
+// Step 14: a scene without a shop skips it.
+void Startup::InitShop() {
+    if (auto* shop = FindObjectOfType<Shop>()) {
+        shop->Init(_resourcePrefabsContainer, _playerController, _uIController);
     }
 }
 

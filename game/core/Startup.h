@@ -20,6 +20,7 @@ class ResourceChunkFactory;
 class ResourcePrefabsContainer;
 class Tutor;
 class UIController;
+class UpgradeBlockerStatus;
 class UpgradeDataContainer;
 class UpgradeUpdater;
 
@@ -40,6 +41,7 @@ public:
     GlobalTimer* globalTimer() const { return _globalTimer; }
     ResourceChunkFactory* resourceChunkFactory() const { return _resourceChunkFactory.get(); }
     UpgradeUpdater* upgradeUpdater() const { return _upgradeUpdater.get(); }
+    UpgradeBlockerStatus* upgradeBlockerStatus() const { return _upgradeBlockerStatus.get(); }
     ResourcePrefabsContainer* resourcePrefabsContainer() const { return _resourcePrefabsContainer; }
     UpgradeDataContainer* upgradeDataContainer() const { return _upgradeDataContainer; }
     UIController* uIController() const { return _uIController; }
@@ -71,11 +73,13 @@ private:
     void CreateChunkFactory();
     void InitUpgradeDefinitions();
     void CreateUpgradeUpdater();
+    void CreateUpgradeBlockers();
     void InitPanels();
     void InitUpgradePanel();
     void InitBackStackers();
     void InitPlayer();
     void InitCameraRig();
+    void InitShop();
     void InitAnimals();
     void InitRestaurants();
     void InitFields();
@@ -96,6 +100,7 @@ private:
 
     std::unique_ptr<ResourceChunkFactory> _resourceChunkFactory;
     std::unique_ptr<UpgradeUpdater> _upgradeUpdater;
+    std::unique_ptr<UpgradeBlockerStatus> _upgradeBlockerStatus;
     GlobalTimer* _globalTimer = nullptr;
     PlayerController* _playerController = nullptr;
     UIController* _uIController = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Methods.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -88,6 +89,10 @@ void IngamePanel::SetActiveJoystick(bool value) {
     if (auto* joystick = _joyPanel->GetComponentInChildren<FloatingJoystick>(true)) {
         joystick->SetUsable(value);
     }
+}
+
+void IngamePanel::Methods(MethodVisitor& m) {
+    m("OpenUpgradesStore", &IngamePanel::OpenUpgradesStore);
 }
 
 void IngamePanel::OpenUpgradesStore() {

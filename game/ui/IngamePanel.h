@@ -49,6 +49,7 @@ public:
     void SetParts(Transform* moneyIcon, Text* moneyText, GameObject* joyPanel, const Template& moneyIconTemplate);
 
     void Fields(FieldVisitor& f) override;
+    void Methods(MethodVisitor& m) override;
 
 private:
     Routine SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint);

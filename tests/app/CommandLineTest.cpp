@@ -46,6 +46,10 @@ TEST(CommandLineTest, RunsThatCouldNotDoWhatTheyAskAreUsageErrors) {
         {"--seconds 0.5 --screenshot a.png", "--at is after the end of the run"},
         {"--headless --screenshot a.png", "--screenshot needs a window"},
         {"--screenshot a.png --at 0.5 --headless", "--screenshot needs a window"},
+        {"--open-upgrades workers --screenshot a.png", ""},
+        {"--open-upgrades player --headless", ""},
+        {"--open-upgrades", "--open-upgrades needs a value"},
+        {"--open-upgrades dog", "--open-upgrades takes player or workers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

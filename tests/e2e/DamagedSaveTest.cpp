@@ -162,11 +162,11 @@ TEST_F(DamagedSaveTest, ALevelBeyondTheLastBuysNoMoreThanTheLastLevel) {
     ASSERT_EQ(before->exitCode, 0) << before->log;
     fs::copy(progress->path() / Prefs::FILE_NAME, scratch.path() / Prefs::FILE_NAME);
     Prefs::Open((scratch.path() / Prefs::FILE_NAME).string());
-    Prefs::SetInt("Farm_SaveUpgradesData0", 1000000);
+    Prefs::SetInt("Farm_SaveUpgradesData1", 1000000);
     Prefs::Close();
     GameRun after = RunGame(scratch.path(), "--seconds 1");
     ASSERT_EQ(after.exitCode, 0) << after.log;
-    EXPECT_EQ(after.report["game"]["carried"]["capacity"], 20 + 10 * 4) << "level 10 of the capacity upgrade";
+    EXPECT_EQ(after.report["game"]["playerSpeed"], 300 + 50 * 30) << "level 50, the top of the speed upgrade";
 }
 
 } // namespace

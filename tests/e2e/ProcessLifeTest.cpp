@@ -3,6 +3,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/Prefs.h"
 #include "support/MeadowProcess.h"
+#include "support/RawPrefs.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,8 +17,8 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <variant>
 #include <unistd.h>
+#include <variant>
 
 namespace meadow {
 namespace {
@@ -116,6 +117,54 @@ TEST_F(ProcessLifeTest, KilledAtAnyMomentOfTheFirstTasksTheGameGoesOn) {
         ASSERT_FALSE(doc.is_discarded()) << resumed.out;
         EXPECT_GE(doc["game"]["tutorialStep"].get<int>(), 5) << "the resumed game reaches the milk task's end";
     }
+}
+
+// An upgrade is paid for and raised in one commit: killed the moment the bot reports its first
+// purchase, the store holds the level with the money spent on it.
+TEST_F(ProcessLifeTest, KilledRightAfterAnUpgradeIsBoughtTheStoreKeepsTheLevelAndTheMoneySpent) {
+    // A game at the grass worker's task with money to spare beyond the worker's price.
+    ASSERT_EQ(test::RunMeadowProcess("--seconds 0.1" + Common() + " >/dev/null 2>&1").exitCode, 0);
+    const std::string file = (dir / Prefs::FILE_NAME).string();
+    std::string error;
+    ASSERT_TRUE(test::WriteRawPrefsRow(file, "Tutor", 0, "8", error)) << error;
+    ASSERT_TRUE(test::WriteRawPrefsRow(file, "Farm_SaveData", 2, "'{\"Money\":5000}'", error)) << error;
+
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const char* bin = std::getenv("MEADOW_BIN");
+    const std::string command =
+        "exec " + std::string(bin ? bin : ".") + "/meadow --seconds 2000 --autoplay" + Common() + " 2>/dev/null";
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    FILE* out = fdopen(pipeEnds[0], "r");
+    std::string seen;
+    char line[512];
+    const std::string first = "upgrade PlayerCapacity level 1 bought";
+    while (std::fgets(line, sizeof line, out)) {
+        seen += line;
+        if (std::string(line).rfind(first, 0) == 0) {
+            kill(child, SIGKILL);
+            break;
+        }
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::fclose(out);
+    ASSERT_NE(seen.find(first), std::string::npos) << "the bot bought no upgrade\n" << seen;
+
+    nlohmann::json doc = Report();
+    ASSERT_FALSE(doc.is_discarded());
+    EXPECT_GE(doc["prefs"]["Farm_SaveUpgradesData0"].get<int>(), 1) << "the level bought is kept";
+    nlohmann::json money = nlohmann::json::parse(doc["prefs"]["Farm_SaveData"].get<std::string>(), nullptr, false);
+    EXPECT_LE(money["Money"].get<int>(), 5000 - 50) << "and so is the money spent on it";
 }
 
 TEST_F(ProcessLifeTest, ASecondInstanceOnTheSameDataDirectoryIsRefused) {

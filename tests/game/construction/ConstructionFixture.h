@@ -8,6 +8,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/GraphicRaycaster.h"
@@ -24,6 +25,7 @@
 #include "game/ui/IngamePanel.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIPanel.h"
+#include "game/upgrades/UpgradeUIController.h"
 #include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,11 +87,12 @@ protected:
         ingameGo->AddComponent<GraphicRaycaster>();
         ingame = ingameGo->AddComponent<IngamePanel>();
         moneyText = Create("MoneyText", ingameGo)->AddComponent<Text>();
-        ingame->SetParts(nullptr, moneyText, nullptr, Template());
+        ingame->SetParts(nullptr, moneyText, joystick->gameObject(), Template());
         GameObject* upgradesGo = Create("Upgrades", ui->gameObject());
         upgradesGo->AddComponent<Canvas>();
         upgradesGo->AddComponent<GraphicRaycaster>();
-        auto* upgrades = upgradesGo->AddComponent<UIPanel>();
+        upgrades = upgradesGo->AddComponent<UpgradeUIController>();
+        upgrades->SetCloseButton(Create("Close", upgradesGo)->AddComponent<Button>());
         ui->SetPanels({{UIController::UIPanelType::Ingame, ingame, true},
                        {UIController::UIPanelType::Upgrades, upgrades, false}});
         ui->Init(nullptr, nullptr);
@@ -182,6 +185,7 @@ protected:
     FloatingJoystick* joystick = nullptr;
     UIController* ui = nullptr;
     IngamePanel* ingame = nullptr;
+    UpgradeUIController* upgrades = nullptr;
     Text* moneyText = nullptr;
     RigidBody* body = nullptr;
     PlayerController* player = nullptr;

@@ -94,7 +94,7 @@ TEST_F(TownHallTest, EntranceIsInertForASecondAfterBuilding) {
     Seconds(0.2f);
     EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Upgrades);
 
-    // Every later entry opens the panel again; leaving does nothing.
+    // Every later entry opens the panel again.
     ui->EnablePanel(UIController::UIPanelType::Ingame);
     TakePlayerAway();
     Frames(3);
@@ -102,6 +102,54 @@ TEST_F(TownHallTest, EntranceIsInertForASecondAfterBuilding) {
     player->transform()->SetPosition(hallGo->transform()->position());
     Frames(3);
     EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Upgrades);
+}
+
+// The panel takes the joystick away: whichever way the player is in and out, the joystick is back.
+TEST_F(TownHallTest, TheJoystickIsBackWhateverWayThePlayerLeavesTheHall) {
+    GameObject* hallGo = Create("Hall");
+    auto* hall = hallGo->AddComponent<TownHall>();
+    hall->SetTrigger(MakeVolume(hallGo));
+    hall->Init(ui);
+    Seconds(1.1f);
+    auto enter = [&] {
+        player->transform()->SetPosition(Vec3::zero);
+        Frames(3);
+    };
+    auto leave = [&] {
+        TakePlayerAway();
+        Frames(3);
+    };
+
+    // Closed by its button, then walked out of.
+    enter();
+    ASSERT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Upgrades);
+    EXPECT_FALSE(joystick->IsUsable());
+    upgrades->ExitButtonPressed();
+    EXPECT_TRUE(joystick->IsUsable());
+    leave();
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Ingame);
+    EXPECT_TRUE(joystick->IsUsable());
+
+    // Carried out with the panel open (pushed, warped): leaving closes it.
+    enter();
+    ASSERT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Upgrades);
+    leave();
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Ingame);
+    EXPECT_TRUE(joystick->IsUsable());
+
+    // Another panel holds the screen: the hall neither opens over it nor closes it on the way out.
+    ui->EnablePanel(UIController::UIPanelType::None);
+    enter();
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::None);
+    leave();
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::None);
+    ui->EnablePanel(UIController::UIPanelType::Ingame);
+
+    // A panel without a way out is never opened.
+    upgrades->SetCloseButton(nullptr);
+    enter();
+    EXPECT_EQ(ui->currentUIPanel(), UIController::UIPanelType::Ingame);
+    EXPECT_TRUE(joystick->IsUsable());
 }
 
 TEST_F(TownHallTest, ASecondInitOpensThePanelOnce) {
@@ -112,6 +160,7 @@ TEST_F(TownHallTest, ASecondInitOpensThePanelOnce) {
     hall->Init(ui);
     hall->Init(ui);
     EXPECT_EQ(entrance->OnPlayerEntered.count(), 1u);
+    EXPECT_EQ(entrance->OnPlayerExited.count(), 1u);
 }
 
 } // namespace

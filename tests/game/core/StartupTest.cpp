@@ -82,7 +82,8 @@ TEST_F(StartupTest, FarmSceneLoadsInOneFrame) {
     EXPECT_EQ(FindObjectsOfType<EventSystem>().size(), 1u);
 }
 
-// The seven definitions as the data asset gives them, computed at level 0 and after purchases.
+// The seven definitions as the data asset gives them, computed at level 0 and after purchases. Only
+// the speeds have a top level (assets/data/Upgrades.md).
 TEST_F(StartupTest, UpgradeDefinitionsOfTheDataAsset) {
     Startup* startup = LoadFarm();
     Frames(1);
@@ -91,15 +92,16 @@ TEST_F(StartupTest, UpgradeDefinitionsOfTheDataAsset) {
         UpgradeTypes type;
         UpgradeGroupType group;
         int value, step, price;
+        int maxLevel; // 0: no top level
     };
     const Row rows[] = {
-        {UpgradeTypes::PlayerCapacity, UpgradeGroupType::Player, 20, 4, 50},
-        {UpgradeTypes::PlayerSpeed, UpgradeGroupType::Player, 300, 30, 80},
-        {UpgradeTypes::Dogcapacity, UpgradeGroupType::Player, 10, 2, 100},
-        {UpgradeTypes::FirstIslandWorkerCapacity, UpgradeGroupType::Worker, 10, 2, 100},
-        {UpgradeTypes::FirstIslandWorkerSpeed, UpgradeGroupType::Worker, 250, 25, 100},
-        {UpgradeTypes::SecondIslandWorkerCapacity, UpgradeGroupType::Worker, 10, 2, 150},
-        {UpgradeTypes::SecondIslandWorkerSpeed, UpgradeGroupType::Worker, 250, 25, 150},
+        {UpgradeTypes::PlayerCapacity, UpgradeGroupType::Player, 20, 4, 50, 0},
+        {UpgradeTypes::PlayerSpeed, UpgradeGroupType::Player, 300, 30, 80, 50},
+        {UpgradeTypes::Dogcapacity, UpgradeGroupType::Player, 10, 2, 100, 0},
+        {UpgradeTypes::FirstIslandWorkerCapacity, UpgradeGroupType::Worker, 10, 2, 100, 0},
+        {UpgradeTypes::FirstIslandWorkerSpeed, UpgradeGroupType::Worker, 250, 25, 100, 60},
+        {UpgradeTypes::SecondIslandWorkerCapacity, UpgradeGroupType::Worker, 10, 2, 150, 0},
+        {UpgradeTypes::SecondIslandWorkerSpeed, UpgradeGroupType::Worker, 250, 25, 150, 60},
     };
     ASSERT_EQ(upgrades->GetDataAmount(), 7);
     for (int i = 0; i < 7; ++i) {
@@ -113,7 +115,7 @@ TEST_F(StartupTest, UpgradeDefinitionsOfTheDataAsset) {
         EXPECT_EQ(d->ValueUpgradeStep, r.step);
         EXPECT_EQ(d->DefaultPrice, r.price);
         EXPECT_FLOAT_EQ(d->PriceUpgradeStep, 1.5f);
-        EXPECT_GT(d->MaxLevel, 0);
+        EXPECT_EQ(d->MaxLevel, r.maxLevel);
         EXPECT_FALSE(d->NameText.empty());
         EXPECT_EQ(d->CurrentValue, r.value);
         EXPECT_EQ(d->CurrentPrice, r.price);
@@ -270,7 +272,8 @@ TEST_F(StartupTest, SummaryOfTheLiveRecords) {
                                                   R"("FirstIslandWorkerCapacity":0,"FirstIslandWorkerSpeed":0,)"
                                                   R"("SecondIslandWorkerCapacity":0,"SecondIslandWorkerSpeed":0})"),
                             Pair("builtConstructions", R"(["Field","BarnCow_1"])"), Pair("tutorialStep", "0"),
-                            Pair("tutorialTask", R"("BuyField")"), Pair("carried", R"({"weight":0,"capacity":20})")));
+                            Pair("tutorialTask", R"("BuyField")"), Pair("carried", R"({"weight":0,"capacity":20})"),
+                            Pair("playerSpeed", "300")));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "PlayerFixture.h"
 
+#include "engine/assets/Assets.h"
+
 #include "game/player/CharacterMovement.h"
 
 #include <cmath>
@@ -166,6 +168,36 @@ TEST_F(PlayerMovement, CutPositionsFollowTheCutPoint) {
     const Vector3 p = PlayerPosition();
     EXPECT_EQ(player->GetPlayerPositionV2(), Vector2(p.x, p.z));
     EXPECT_EQ(player->GetCutPoint(), cutPoint->transform());
+}
+
+} // namespace
+} // namespace meadow::test
+
+namespace meadow::test {
+namespace {
+
+// The speed upgrades stop at a level whose speed still meets the walls: faster than about 3000 a
+// 20 cm wall no longer holds the player. Checked with the project's definitions.
+TEST_F(PlayerMovement, AtTheTopSpeedLevelThePlayerStillStopsAtAThinWall) {
+    auto* definition = Assets::Load<UpgradeData>("UpgradePlayerSpeed");
+    ASSERT_NE(definition, nullptr);
+    ASSERT_GT(definition->MaxLevel, 0) << "the speed must have a top level";
+    const int top =
+        UpgradeData::ValueAtLevel(definition->DefaultValue, definition->ValueUpgradeStep, definition->MaxLevel);
+    for (float thickness : {0.2f, 1.f}) {
+        SCOPED_TRACE(thickness);
+        Rebuild();
+        GameObject* wall = Create("Wall");
+        wall->transform()->SetPosition({0.f, 1.5f, 3.f});
+        wall->AddComponent<BoxCollider>()->SetSize({20.f, 3.f, thickness});
+        speed.DefaultValue = top;
+        container.UpgradeTypeMap.reset();
+        container.Init();
+        InitPlayer();
+        Stick(0.f, 1.f);
+        Seconds(2.f);
+        EXPECT_LT(PlayerPosition().z, 3.f - thickness / 2.f) << "at " << top;
+    }
 }
 
 } // namespace
