@@ -30,6 +30,8 @@
 #include "game/ui/UIController.h"
 #include "game/upgrades/UpgradeDataContainer.h"
 #include "game/upgrades/UpgradeUpdater.h"
+#include "game/workers/WorkerController.h"
+#include "game/workers/WorkersFactory.h"
 
 namespace meadow {
 
@@ -103,6 +105,7 @@ void Startup::RunLoadingSteps() {
     InitRestaurants();
     InitFields();
     InitBuilders();
+    InitWorkers();
     InitTaskPanel();
     InitArrow();
     InitTutor();
@@ -239,13 +242,24 @@ void Startup::InitTutor() {
 // Part of the searches of step 7: the blocker status, the worker controller and the build order
 // share this list, so it is taken once, before any of them.
 void Startup::FindBuilders() {
+    _workersFactory = FindObjectOfType<WorkersFactory>();
     _builders = FindObjectsOfType<Builder>(true);
+    _workerController = std::make_unique<WorkerController>();
 }
 
 // Step 19: every zone, also those whose object is hidden at load, after the fields.
 void Startup::InitBuilders() {
     for (Builder* builder : _builders) {
         builder->Init(_resourceChunkFactory.get(), _uIController);
+    }
+}
+
+// Step 23: after every zone is initialised and before the build order rebuilds the saved ones,
+// whose OnBuilt then spawns the workers bought before, exactly as a purchase does.
+void Startup::InitWorkers() {
+    _workerController->Init(_workersFactory, _builders);
+    if (_workersFactory) {
+        _workersFactory->Init(this, _builders, _upgradeUpdater.get(), _upgradeDataContainer);
     }
 }
 
