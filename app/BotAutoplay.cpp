@@ -12,6 +12,7 @@
 #include "game/player/PlayerController.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunk.h"
+#include "game/resources/ResourceCollector.h"
 #include "game/resources/Stacker.h"
 #include "game/restaurant/CashStacker.h"
 #include "game/tutorial/Tutor.h"
@@ -43,6 +44,7 @@ BotAutoplay::Skill BotAutoplay::SkillFor(int step) {
     case TutorStep::FeedCow:
         return Skill::Feed;
     case TutorStep::CollectMilk:
+    case TutorStep::CollectEggs:
         return Skill::Collect;
     case TutorStep::PourMilk:
         return Skill::Pour;
@@ -100,7 +102,9 @@ void BotAutoplay::Tick() {
             _earnRound = true;
             _round = Round::Gather;
         }
-        if (_skill != Skill::StandOn || _earnRound || CannotAfford(target)) {
+        // Eggs are fetched as milk is: by feeding the makers until the stack has some.
+        const bool fetching = _skill == Skill::Collect && !_earnRound;
+        if (!fetching && (_skill != Skill::StandOn || _earnRound || CannotAfford(target))) {
             _skill = Skill::Earn;
         }
     }
@@ -267,8 +271,7 @@ void BotAutoplay::Collect(Transform* target) {
     _waitedAtEmptyStack += Time::deltaTime();
     if (_waitedAtEmptyStack >= EMPTY_STACK_PATIENCE) {
         // Nothing is being made: bring the makers something to make it from.
-        BackStacker* carried = CarriedStack();
-        _errand = carried && carried->GetWeightBackpack() > 0 ? Errand::Feeding : Errand::Gathering;
+        _errand = CarriesFoodFor(ErrandFeeder()) ? Errand::Feeding : Errand::Gathering;
         _waitedAtEmptyStack = 0.f;
     }
 }
@@ -310,13 +313,13 @@ void BotAutoplay::RunErrand() {
     if (_errand == Errand::Gathering && carried->IsFull(0)) {
         _errand = Errand::Feeding;
     }
-    if (_errand == Errand::Feeding && carried->GetWeightBackpack() == 0) {
+    if (_errand == Errand::Feeding && !CarriesFoodFor(ErrandFeeder())) {
         _errand = Errand::None;
         _bot.Release();
         return;
     }
     if (_errand == Errand::Gathering) {
-        Transform* field = TaskTarget(static_cast<int>(TutorStep::CollectGrass));
+        Transform* field = ErrandField();
         if (!field) {
             Field* any = FindObjectOfType<Field>();
             field = any ? any->transform() : nullptr;
@@ -328,12 +331,47 @@ void BotAutoplay::RunErrand() {
         }
         return;
     }
-    if (Transform* feeder = TaskTarget(static_cast<int>(TutorStep::FeedCow))) {
+    if (Transform* feeder = ErrandFeeder()) {
         StandOn(feeder);
     } else {
         _errand = Errand::None;
         _bot.Release();
     }
+}
+
+bool BotAutoplay::CarriesFoodFor(Transform* feeder) {
+    BackStacker* carried = CarriedStack();
+    ResourceCollector* collector = feeder ? feeder->gameObject()->GetComponent<ResourceCollector>() : nullptr;
+    if (!carried || !collector) {
+        return carried && carried->GetWeightBackpack() > 0;
+    }
+    for (const Ref<ResourceChunk>& item : carried->resources()) {
+        if (item && collector->Accepts(item->ResourceType)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Transform* BotAutoplay::ErrandField() const {
+    if (step() == static_cast<int>(TutorStep::CollectEggs)) {
+        Transform* zone = TaskTarget(static_cast<int>(TutorStep::BuyRye));
+        Builder* builder = zone ? zone->gameObject()->GetComponentInChildren<Builder>(true) : nullptr;
+        GameObject* bed = builder ? builder->GetBuilding() : nullptr;
+        return bed ? bed->transform() : nullptr;
+    }
+    return TaskTarget(static_cast<int>(TutorStep::CollectGrass));
+}
+
+Transform* BotAutoplay::ErrandFeeder() const {
+    if (step() == static_cast<int>(TutorStep::CollectEggs)) {
+        Transform* zone = TaskTarget(static_cast<int>(TutorStep::BuyChickens));
+        Builder* builder = zone ? zone->gameObject()->GetComponentInChildren<Builder>(true) : nullptr;
+        GameObject* stall = builder ? builder->GetBuilding() : nullptr;
+        ResourceCollector* trough = stall ? stall->GetComponentInChildren<ResourceCollector>() : nullptr;
+        return trough ? trough->transform() : nullptr;
+    }
+    return TaskTarget(static_cast<int>(TutorStep::FeedCow));
 }
 
 Field* BotAutoplay::FieldAt(Transform* target) const {

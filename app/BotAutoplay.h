@@ -85,9 +85,15 @@ private:
     // Stands at the intake while milk is carried; fetches milk from the cow's stack otherwise.
     void Pour(Transform* intake);
     bool CarriesMilk();
-    // One step of fetching: harvest until the stack is full, then stand at the tutorial's feeder
+    // One step of fetching: harvest until the stack is full, then stand at the makers' feeder
     // until it is empty; back to Errand::None then.
     void RunErrand();
+    // The field and feeder that feed the makers of the current task's stack: the rye field and
+    // the first chicken trough for the eggs, the grass field and the first cow feeder otherwise.
+    Transform* ErrandField() const;
+    Transform* ErrandFeeder() const;
+    // Whether the stack holds something the feeder takes (anything, for a feeder of no known kind).
+    bool CarriesFoodFor(Transform* feeder);
     BackStacker* CarriedStack();
     Transform* TaskTarget(int step) const;
     // The zone under a task's target still to be paid for more than the money shown.
