@@ -4,6 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/resources/ResourceCollector.h"
 #include "game/resources/ResourceType.h"
@@ -63,6 +64,11 @@ bool MilkWorker::FindDelivery(GameObject*& target, Vector3& point) {
     if (!intake || !intake->IsAlive() || !intake->isActiveAndEnabled() || !intake->Accepts(kind)) {
         // Looked up only while there is none: an intake built later (a bakery) is found then.
         intake = nullptr;
+        const double now = Time::time();
+        if (now < _nextIntakeSearch) {
+            return false;
+        }
+        _nextIntakeSearch = now + INTAKE_SEARCH_INTERVAL;
         const Vector3 here = transform()->position();
         float best = std::numeric_limits<float>::max();
         for (ResourceCollector* candidate : FindObjectsOfType<ResourceCollector>()) {

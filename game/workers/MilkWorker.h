@@ -20,6 +20,8 @@ class MilkWorker : public Worker {
 public:
     static constexpr float WAIT_DELAY = 1.f;
     static constexpr float DELIVERY_WAIT = 1.f; // waited twice at the delivery point
+    // While no intake exists the scene is searched for one at most this often: a search walks it.
+    static constexpr float INTAKE_SEARCH_INTERVAL = 5.f;
 
     // The circle points are copied: a list changed later does not reach a walk under way.
     void InitMilkWorker(Stacker* stacker, Transform* waitPoint, Transform* blenderPoint,
@@ -48,6 +50,7 @@ private:
     Ref<GameObject> _blenderPoint;
     std::vector<Ref<GameObject>> _circlePoints;
     Ref<ResourceCollector> _foundIntake;
+    double _nextIntakeSearch = 0.0;
     // Why the worker does what it does, for the inspector; written by the worker.
     std::string _status;
 };

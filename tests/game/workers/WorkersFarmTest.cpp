@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavSettings.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSettings.h"
 #include "engine/storage/Prefs.h"
 #include "game/construction/Builder.h"
 #include "game/core/Startup.h"
@@ -31,7 +33,8 @@
 namespace meadow::test {
 namespace {
 
-// The project's Farm scene started from a save with the given constructions built.
+// The project's Farm scene started from a save with the given constructions built, on the game's
+// own layers and navigation settings (the obstacles cut out of the islands' paths).
 class WorkersFarmTest : public SceneFixture {
 protected:
     void SetUp() override {
@@ -39,11 +42,26 @@ protected:
         Prefs::OpenInMemory();
         Prefs::DeleteAll();
         Assets::Clear();
+        savedPhysics = PhysicsSettings::Current();
+        savedNav = NavSettings::Current();
+        const std::string file = std::string(MEADOW_ASSETS_DIR) + "/settings.json";
+        PhysicsSettings physics;
+        NavSettings nav;
+        std::string error;
+        ASSERT_TRUE(physics.LoadFile(file, error, true)) << error;
+        ASSERT_TRUE(nav.LoadFile(file, physics, error)) << error;
+        PhysicsSettings::SetCurrent(physics);
+        NavSettings::SetCurrent(nav);
     }
     void TearDown() override {
         SceneFixture::TearDown();
         Assets::Clear();
+        PhysicsSettings::SetCurrent(savedPhysics);
+        NavSettings::SetCurrent(savedNav);
     }
+
+    PhysicsSettings savedPhysics;
+    NavSettings savedNav;
 
     static void Save(const std::vector<BuilderType>& built, int tutorStep = 30) {
         std::string record = "{\"BuilderDatas\":[";
