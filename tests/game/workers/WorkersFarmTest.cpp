@@ -20,6 +20,7 @@
 #include "game/workers/IntakePoint.h"
 #include "game/workers/MilkWorker.h"
 #include "game/workers/WorkersFactory.h"
+#include "support/Sanitizer.h"
 #include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +135,10 @@ TEST_F(WorkersFarmTest, FirstIslandWorkersKeepTheChainRunningForTenMinutes) {
     std::vector<int> fed(feeders.size(), 0);
     int milk = 0;
     int coins = 0;
-    // Every two minutes each feeder and the blender got something, and visitors paid.
-    for (int window = 1; window <= 5; ++window) {
+    // Every two minutes each feeder and the blender got something, and visitors paid (ten minutes
+    // in the release build, two under the sanitizer).
+    const int windows = UNDER_SANITIZER ? 1 : 5;
+    for (int window = 1; window <= windows; ++window) {
         Seconds(120.f);
         SCOPED_TRACE("minute " + std::to_string(window * 2));
         for (size_t i = 0; i < feeders.size(); ++i) {
@@ -178,9 +181,31 @@ TEST_F(WorkersFarmTest, AFeederThatGoesAwayOnTheWayIsReplaced) {
         Frames(2);
         EXPECT_LT(Worker::GetSqrDistance(worker->targetPosition(), IntakePoint(*first)), 0.01f)
             << "it turns to the other feeder at once";
-        Seconds(10.f);
-        EXPECT_GT(first->landedCount(), before);
+        EXPECT_TRUE(RunUntil([&] { return first->landedCount() > before; }, 10.f));
     }
+}
+
+// A carrier whose stack is hidden while it circles it gives up the round, then waits at its point
+// and says why; once the stack is back it carries again.
+TEST_F(WorkersFarmTest, ACarrierWhoseStackGoesAwayWaitsAndSaysWhy) {
+    Save(FIRST_ISLAND);
+    Load();
+    auto* carrier = FindObjectOfType<MilkWorker>();
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return carrier->status() == "loading" && carrier->isMove(); }, 120.f));
+    GameObject* stack = carrier->milkStacker()->gameObject();
+    stack->SetActive(false);
+    Frames(2);
+    // The round around the stack ends at once (its points lie within 3 m of it); what it
+    // loaded goes to the blender.
+    EXPECT_GT(Worker::GetSqrDistance(carrier->targetPosition(), stack->transform()->position()), 9.f);
+    Seconds(6.f);
+    EXPECT_NE(carrier->status().find("not there"), std::string::npos) << carrier->status();
+    EXPECT_FALSE(carrier->isMove());
+    stack->SetActive(true);
+    auto* blender = FindObjectOfType<BlenderCollector>();
+    const int before = blender->landedCount();
+    EXPECT_TRUE(RunUntil([&] { return blender->landedCount() > before; }, 60.f));
 }
 
 // However often the game restarts, and whenever (during a harvest, during a delivery, after a
@@ -234,11 +259,11 @@ TEST_F(WorkersFarmTest, TheRyeWorkerFeedsTheChickensAndTheEggsWorkerWaitsForAnIn
     ASSERT_TRUE(trough->Accepts(ResourceType::Rye));
     auto* eggs = FindObjectOfType<MilkWorker>();
     ASSERT_NE(eggs, nullptr);
-    Seconds(90.f);
-    EXPECT_GT(trough->landedCount(), 0);
     Stacker* eggStack = eggs->milkStacker();
     ASSERT_NE(eggStack, nullptr);
-    EXPECT_GT(eggStack->currentResourceAmount(), 0) << "the chickens lay";
+    EXPECT_TRUE(RunUntil([&] { return eggStack->currentResourceAmount() > 0; }, 90.f)) << "the chickens lay";
+    EXPECT_GT(trough->landedCount(), 0);
+    Seconds(2.f * MilkWorker::WAIT_DELAY);
     EXPECT_NE(eggs->status().find("Eggs"), std::string::npos) << eggs->status();
     EXPECT_EQ(eggs->backStacker()->GetWeightBackpack(), 0);
 
@@ -251,8 +276,7 @@ TEST_F(WorkersFarmTest, TheRyeWorkerFeedsTheChickensAndTheEggsWorkerWaitsForAnIn
     auto* intake = intakeObject->AddComponent<ResourceCollector>();
     intake->SetResourceTypes({ResourceType::Eggs});
     intake->SetCapacity(100);
-    Seconds(60.f);
-    EXPECT_GT(intake->landedCount(), 0) << eggs->status();
+    EXPECT_TRUE(RunUntil([&] { return intake->landedCount() > 0; }, 60.f)) << eggs->status();
 }
 
 } // namespace
