@@ -173,7 +173,8 @@ void BotAutoplay::Earn() {
     }
     case Round::Feed: {
         Transform* feeder = TaskTarget(static_cast<int>(TutorStep::FeedCow));
-        if (!feeder || carried->GetWeightBackpack() == 0) {
+        // What the cow does not eat (eggs picked up for a later task) stays on the back.
+        if (!feeder || !CarriesFoodFor(feeder)) {
             _round = Round::FetchMilk;
             _waitedAtEmptyStack = 0.f;
             return;
@@ -192,7 +193,11 @@ void BotAutoplay::Earn() {
         if (!arrived) {
             return;
         }
-        if (stack->CheckAvailabilityResources() && !carried->IsFull(0)) {
+        // Items out of reach (a carrier took the near ones) count as none: waiting ends once the
+        // back stops filling.
+        if (stack->CheckAvailabilityResources() && !carried->IsFull(0) &&
+            carried->GetWeightBackpack() != _fetchedWeight) {
+            _fetchedWeight = carried->GetWeightBackpack();
             _waitedAtEmptyStack = 0.f;
             return;
         }

@@ -122,6 +122,7 @@ private:
     enum class Errand { None, Gathering, Feeding };
     Errand _errand = Errand::None;
     float _waitedAtEmptyStack = 0.f;
+    int _fetchedWeight = -1;
     Vector3 _goal{0.f};
     float _closest = 0.f;
     float _sinceProgress = 0.f;
