@@ -395,10 +395,25 @@ void BotAutoplay::Harvest(Transform* target) {
         return;
     }
     const Vector3 at = player->transform()->position();
+    BackStacker* carried = CarriedStack();
+    const int weight = carried ? carried->GetWeightBackpack() : 0;
+    _harvestIdle = weight != _harvestWeight ? 0.f : _harvestIdle + Time::deltaTime();
+    _harvestWeight = weight;
     // Walk plant to plant: the saw cuts everything near the path, so the nearest standing one next.
+    // A plant under the feet is out of the saw's reach: when nothing has been cut for a while, the
+    // search starts a few steps away, on a side that turns each time.
+    Vector3 from = at;
+    if (_harvestIdle >= HARVEST_PATIENCE) {
+        _harvestIdle = 0.f;
+        _harvestSide = (_harvestSide + 1) % 4;
+        const float dx[] = {1.f, 0.f, -1.f, 0.f};
+        const float dz[] = {0.f, 1.f, 0.f, -1.f};
+        from += Vector3(dx[_harvestSide], 0.f, dz[_harvestSide]) * HARVEST_SHIFT;
+        _plant = -1;
+    }
     if (!field->CheckGrassInActivationMapByIndex(_plant) ||
         SqrHorizontalDistance(at, field->GetGrassPositionV3ByIndex(_plant)) <= PLANT_RADIUS * PLANT_RADIUS) {
-        _plant = field->GetNearestGrass(Vector2(at.x, at.z));
+        _plant = field->GetNearestGrass(Vector2(from.x, from.z));
     }
     if (_plant < 0) {
         // Everything is cut: stay in the field while it grows back.

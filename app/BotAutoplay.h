@@ -40,6 +40,8 @@ public:
     static constexpr float STAND_RADIUS = 0.35f;
     // How close to a plant the bot gets before it picks the next one.
     static constexpr float PLANT_RADIUS = 0.4f;
+    static constexpr float HARVEST_PATIENCE = 2.f;
+    static constexpr float HARVEST_SHIFT = 3.f;
     // No nearer to the goal by this much over STUCK_TIME means something is in the way.
     static constexpr float STUCK_PROGRESS = 0.25f;
     static constexpr float STUCK_TIME = 0.75f;
@@ -113,6 +115,9 @@ private:
     Skill _skill = Skill::Idle;
 
     int _plant = -1;
+    float _harvestIdle = 0.f;
+    int _harvestWeight = -1;
+    int _harvestSide = 0;
     // The loop a player settles into, one station after the other.
     enum class Round { Gather, Feed, FetchMilk, Pour, Cash };
     Round _round = Round::Gather;
