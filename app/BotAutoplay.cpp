@@ -15,6 +15,7 @@
 #include "game/player/PlayerController.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunk.h"
+#include "game/resources/ResourceCollector.h"
 #include "game/resources/Stacker.h"
 #include "game/restaurant/CashStacker.h"
 #include "game/tutorial/Tutor.h"
@@ -50,6 +51,7 @@ BotAutoplay::Skill BotAutoplay::SkillFor(int step) {
     case TutorStep::FeedCow:
         return Skill::Feed;
     case TutorStep::CollectMilk:
+    case TutorStep::CollectEggs:
         return Skill::Collect;
     case TutorStep::PourMilk:
         return Skill::Pour;
@@ -146,7 +148,9 @@ void BotAutoplay::Tick() {
             _earnRound = true;
             _round = Round::Gather;
         }
-        if (_skill != Skill::StandOn || _earnRound || CannotAfford(target)) {
+        // Eggs are fetched as milk is: by feeding the makers until the stack has some.
+        const bool fetching = _skill == Skill::Collect && !_earnRound;
+        if (!fetching && (_skill != Skill::StandOn || _earnRound || CannotAfford(target))) {
             _skill = Skill::Earn;
         }
     }
@@ -232,7 +236,8 @@ void BotAutoplay::Earn() {
     }
     case Round::Feed: {
         Transform* feeder = TaskTarget(static_cast<int>(TutorStep::FeedCow));
-        if (!feeder || carried->GetWeightBackpack() == 0) {
+        // What the cow does not eat (eggs picked up for a later task) stays on the back.
+        if (!feeder || !CarriesFoodFor(feeder)) {
             _round = Round::FetchMilk;
             _waitedAtEmptyStack = 0.f;
             return;
@@ -251,7 +256,11 @@ void BotAutoplay::Earn() {
         if (!arrived) {
             return;
         }
-        if (stack->CheckAvailabilityResources() && !carried->IsFull(0)) {
+        // Items out of reach (a carrier took the near ones) count as none: waiting ends once the
+        // back stops filling.
+        if (stack->CheckAvailabilityResources() && !carried->IsFull(0) &&
+            carried->GetWeightBackpack() != _fetchedWeight) {
+            _fetchedWeight = carried->GetWeightBackpack();
             _waitedAtEmptyStack = 0.f;
             return;
         }
@@ -330,8 +339,7 @@ void BotAutoplay::Collect(Transform* target) {
     _waitedAtEmptyStack += Time::deltaTime();
     if (_waitedAtEmptyStack >= EMPTY_STACK_PATIENCE) {
         // Nothing is being made: bring the makers something to make it from.
-        BackStacker* carried = CarriedStack();
-        _errand = carried && carried->GetWeightBackpack() > 0 ? Errand::Feeding : Errand::Gathering;
+        _errand = CarriesFoodFor(ErrandFeeder()) ? Errand::Feeding : Errand::Gathering;
         _waitedAtEmptyStack = 0.f;
     }
 }
@@ -384,13 +392,13 @@ void BotAutoplay::RunErrand() {
     if (_errand == Errand::Gathering && (carried->IsFull(0) || GatheringStalled(*carried))) {
         _errand = Errand::Feeding;
     }
-    if (_errand == Errand::Feeding && carried->GetWeightBackpack() == 0) {
+    if (_errand == Errand::Feeding && !CarriesFoodFor(ErrandFeeder())) {
         _errand = Errand::None;
         _bot.Release();
         return;
     }
     if (_errand == Errand::Gathering) {
-        Transform* field = TaskTarget(static_cast<int>(TutorStep::CollectGrass));
+        Transform* field = ErrandField();
         if (!field) {
             Field* any = FindObjectOfType<Field>();
             field = any ? any->transform() : nullptr;
@@ -402,12 +410,47 @@ void BotAutoplay::RunErrand() {
         }
         return;
     }
-    if (Transform* feeder = TaskTarget(static_cast<int>(TutorStep::FeedCow))) {
+    if (Transform* feeder = ErrandFeeder()) {
         StandOn(feeder);
     } else {
         _errand = Errand::None;
         _bot.Release();
     }
+}
+
+bool BotAutoplay::CarriesFoodFor(Transform* feeder) {
+    BackStacker* carried = CarriedStack();
+    ResourceCollector* collector = feeder ? feeder->gameObject()->GetComponent<ResourceCollector>() : nullptr;
+    if (!carried || !collector) {
+        return carried && carried->GetWeightBackpack() > 0;
+    }
+    for (const Ref<ResourceChunk>& item : carried->resources()) {
+        if (item && collector->Accepts(item->ResourceType)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Transform* BotAutoplay::ErrandField() const {
+    if (step() == static_cast<int>(TutorStep::CollectEggs)) {
+        Transform* zone = TaskTarget(static_cast<int>(TutorStep::BuyRye));
+        Builder* builder = zone ? zone->gameObject()->GetComponentInChildren<Builder>(true) : nullptr;
+        GameObject* bed = builder ? builder->GetBuilding() : nullptr;
+        return bed ? bed->transform() : nullptr;
+    }
+    return TaskTarget(static_cast<int>(TutorStep::CollectGrass));
+}
+
+Transform* BotAutoplay::ErrandFeeder() const {
+    if (step() == static_cast<int>(TutorStep::CollectEggs)) {
+        Transform* zone = TaskTarget(static_cast<int>(TutorStep::BuyChickens));
+        Builder* builder = zone ? zone->gameObject()->GetComponentInChildren<Builder>(true) : nullptr;
+        GameObject* stall = builder ? builder->GetBuilding() : nullptr;
+        ResourceCollector* trough = stall ? stall->GetComponentInChildren<ResourceCollector>() : nullptr;
+        return trough ? trough->transform() : nullptr;
+    }
+    return TaskTarget(static_cast<int>(TutorStep::FeedCow));
 }
 
 Field* BotAutoplay::FieldAt(Transform* target) const {
@@ -426,9 +469,24 @@ void BotAutoplay::Harvest(Transform* target) {
         return;
     }
     const Vector3 at = player->transform()->position();
+    BackStacker* carried = CarriedStack();
+    const int weight = carried ? carried->GetWeightBackpack() : 0;
+    _harvestIdle = weight != _harvestWeight ? 0.f : _harvestIdle + Time::deltaTime();
+    _harvestWeight = weight;
     // Walk plant to plant: the saw cuts everything near the path, so the nearest standing one next.
+    // A plant under the feet is out of the saw's reach: when nothing has been cut for a while, the
+    // search starts a few steps away, on a side that turns each time.
+    Vector3 from = at;
+    if (_harvestIdle >= HARVEST_PATIENCE) {
+        _harvestIdle = 0.f;
+        _harvestSide = (_harvestSide + 1) % 4;
+        const float dx[] = {1.f, 0.f, -1.f, 0.f};
+        const float dz[] = {0.f, 1.f, 0.f, -1.f};
+        from += Vector3(dx[_harvestSide], 0.f, dz[_harvestSide]) * HARVEST_SHIFT;
+        _plant = -1;
+    }
     if (!field->CheckGrassInActivationMapByIndex(_plant)) {
-        _plant = field->GetNearestGrass(Vector2(at.x, at.z));
+        _plant = field->GetNearestGrass(Vector2(from.x, from.z));
     } else if (SqrHorizontalDistance(at, field->GetGrassPositionV3ByIndex(_plant)) <= PLANT_RADIUS * PLANT_RADIUS) {
         // Reached and still standing: the saw cuts ahead of the feet, so the plant underfoot is
         // left for a later pass and the bot looks on from a step ahead.

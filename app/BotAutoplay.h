@@ -45,6 +45,8 @@ public:
     static constexpr float PLANT_RADIUS = 0.4f;
     // How far ahead the bot looks for the next plant when it stands on one the saw missed.
     static constexpr float PLANT_LOOKAHEAD = 1.5f;
+    static constexpr float HARVEST_PATIENCE = 2.f;
+    static constexpr float HARVEST_SHIFT = 3.f;
     // No nearer to the goal by this much over STUCK_TIME means something is in the way.
     static constexpr float STUCK_PROGRESS = 0.25f;
     static constexpr float STUCK_TIME = 0.75f;
@@ -103,13 +105,19 @@ private:
     // Stands at the intake while milk is carried; fetches milk from the cow's stack otherwise.
     void Pour(Transform* intake);
     bool CarriesMilk();
-    // One step of fetching: harvest until the stack is full, then stand at the tutorial's feeder
+    // One step of fetching: harvest until the stack is full, then stand at the makers' feeder
     // until it is empty; back to Errand::None then.
     void RunErrand();
     // A field stops cutting for a stack that was full when it came in, even once the stack has
     // room again (a capacity bought meanwhile): harvesting that long without the stack growing
     // sends what is carried to the cow, and the next round walks in afresh.
     bool GatheringStalled(const BackStacker& carried);
+    // The field and feeder that feed the makers of the current task's stack: the rye field and
+    // the first chicken trough for the eggs, the grass field and the first cow feeder otherwise.
+    Transform* ErrandField() const;
+    Transform* ErrandFeeder() const;
+    // Whether the stack holds something the feeder takes (anything, for a feeder of no known kind).
+    bool CarriesFoodFor(Transform* feeder);
     BackStacker* CarriedStack();
     Transform* TaskTarget(int step) const;
     // The zone under a task's target still to be paid for more than the money shown.
@@ -135,6 +143,9 @@ private:
     Skill _skill = Skill::Idle;
 
     int _plant = -1;
+    float _harvestIdle = 0.f;
+    int _harvestWeight = -1;
+    int _harvestSide = 0;
     // The loop a player settles into, one station after the other.
     enum class Round { Gather, Feed, FetchMilk, Pour, Cash };
     Round _round = Round::Gather;
@@ -146,6 +157,7 @@ private:
     float _waitedAtEmptyStack = 0.f;
     float _gatherIdle = 0.f;
     int _gatherWeight = 0;
+    int _fetchedWeight = -1;
     Vector3 _goal{0.f};
     float _closest = 0.f;
     float _sinceProgress = 0.f;

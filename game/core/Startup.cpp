@@ -33,11 +33,13 @@
 #include "game/upgrades/UpgradeDataContainer.h"
 #include "game/upgrades/UpgradeUIController.h"
 #include "game/upgrades/UpgradeUpdater.h"
+#include "game/upgrades/UpgradesPanelCreator.h"
 #include "game/workers/AnimalBehaviour.h"
 #include "game/workers/AnimalTrigger.h"
 #include "game/workers/AnimalsController.h"
 #include "game/workers/AnimalsData.h"
-#include "game/upgrades/UpgradesPanelCreator.h"
+#include "game/workers/WorkerController.h"
+#include "game/workers/WorkersFactory.h"
 
 namespace meadow {
 
@@ -117,6 +119,7 @@ void Startup::RunLoadingSteps() {
     InitFields();
     InitBuilders();
     InitAnimalTriggers();
+    InitWorkers();
     InitTaskPanel();
     InitArrow();
     InitTutor();
@@ -294,7 +297,9 @@ void Startup::InitTutor() {
 // Part of the searches of step 7: the blocker status, the worker controller and the build order
 // share this list, so it is taken once, before any of them.
 void Startup::FindBuilders() {
+    _workersFactory = FindObjectOfType<WorkersFactory>();
     _builders = FindObjectsOfType<Builder>(true);
+    _workerController = std::make_unique<WorkerController>();
 }
 
 // Step 19: every zone, also those whose object is hidden at load, after the fields.
@@ -307,6 +312,15 @@ void Startup::InitBuilders() {
 // The searches of step 7 for the companions: the controller reaches the panels at step 9.
 void Startup::FindAnimals() {
     _animalsController = FindObjectOfType<AnimalsController>();
+}
+
+// Step 23: after every zone is initialised and before the build order rebuilds the saved ones,
+// whose OnBuilt then spawns the workers bought before, exactly as a purchase does.
+void Startup::InitWorkers() {
+    _workerController->Init(_workersFactory, _builders);
+    if (_workersFactory) {
+        _workersFactory->Init(this, _builders, _upgradeUpdater.get(), _upgradeDataContainer);
+    }
 }
 
 // Step 27: the last initialisation. It reads the tutor's step (step 26), offers the zones and

@@ -23,6 +23,8 @@ class UIController;
 class UpgradeBlockerStatus;
 class UpgradeDataContainer;
 class UpgradeUpdater;
+class WorkerController;
+class WorkersFactory;
 
 // The composition root of a game scene: loads the save records, creates the shared plain objects
 // and initialises the scene's components in one fixed order within one frame; then keeps the money
@@ -49,6 +51,7 @@ public:
     Tutor* tutor() const { return _tutor; }
     // Every purchase zone of the scene, inactive ones included, in scene order.
     const std::vector<Builder*>& builders() const { return _builders; }
+    WorkersFactory* workersFactory() const { return _workersFactory; }
 
     // For scenes built in code; a file sets them through Fields.
     void SetDataAssets(ResourcePrefabsContainer* resourcePrefabsContainer, UpgradeDataContainer* upgradeDataContainer);
@@ -90,6 +93,7 @@ private:
     void FindAnimals();
     void InitBuilders();
     void InitAnimalTriggers();
+    void InitWorkers();
     void InitBuildOrder();
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
@@ -108,6 +112,8 @@ private:
     Tutor* _tutor = nullptr;
     std::vector<Builder*> _builders;
     ArrowController* _arrowController = nullptr;
+    WorkersFactory* _workersFactory = nullptr;
+    std::unique_ptr<WorkerController> _workerController;
     bool _loaded = false;
 };
 

@@ -38,12 +38,17 @@ Routine Assembler::FillingRoutine() {
     // Stalls opened together do not produce in step.
     const float startDelay = Random::Range(0.f, static_cast<float>(_resourcesAmountToCreateNew));
     co_await WaitSeconds{startDelay};
+    // Watched through their life flags: a feeder or stack destroyed before this stall stops it.
+    Ref<ResourceCollector> feeder = _resourcesToAssemble;
+    Ref<Stacker> stack = _stacker;
     while (true) {
-        if (_stacker && _resourcesToAssemble && !_stacker->IsFull() && _resourcesToAssemble->RemoveResource(1, true)) {
+        ResourceCollector* from = feeder.get();
+        Stacker* to = stack.get();
+        if (to && from && !to->IsFull() && from->RemoveResource(1, true)) {
             _assembledResources += 1;
             if (_assembledResources >= _resourcesAmountToCreateNew) {
                 _assembledResources = 0;
-                _stacker->CreateNewResource();
+                to->CreateNewResource();
             }
         }
         co_await WaitSeconds{_timeBetweenAssemble};

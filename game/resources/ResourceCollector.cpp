@@ -141,6 +141,10 @@ int ResourceCollector::GetEmptyCellForResource() const {
     return _capacity - _resourceAmount - FlyingCount();
 }
 
+bool ResourceCollector::Accepts(ResourceType type) const {
+    return std::find(_resourceTypes.begin(), _resourceTypes.end(), type) != _resourceTypes.end();
+}
+
 ResourceType ResourceCollector::GetResourceType() const {
     return _resourceTypes.empty() ? ResourceType::Money : _resourceTypes.front();
 }

@@ -42,6 +42,8 @@ public:
 
     int GetEmptyCellForResource() const;
     meadow::ResourceType GetResourceType() const;
+    // Whether it takes items of that kind.
+    bool Accepts(meadow::ResourceType type) const;
     void SetAmountText(int amount);
 
     void OnDisable() override;

@@ -96,6 +96,10 @@ TEST_F(AutoplayTest, AFreshGameCompletesTheFirstSixTasksInOrderAndTheSameSeedPla
         EXPECT_EQ(first.tasks[i].name, FIRST_TASKS[i]);
     }
     EXPECT_GT(first.tasks[0].time, 0.5) << "paying for the field takes its ticks";
+    // The workers, the rye field and the chickens are bought as the tutorial asks, and the eggs
+    // are fetched; the bakery the next task pours them into is not built yet.
+    ASSERT_GT(first.tasks.size(), static_cast<size_t>(TutorStep::CollectEggs)) << first.out;
+    EXPECT_EQ(first.tasks[static_cast<size_t>(TutorStep::CollectEggs)].name, "CollectEggs");
 
     const RunResult again = RunMeadow(Args(seconds, dir / "b"));
     EXPECT_EQ(again.out, first.out) << "a run is the same for the same seed";
