@@ -26,7 +26,7 @@ bool ParseUint(const std::string& text, uint64_t& out) {
 
 const char* Usage() {
     return "usage: meadow [--headless] [--seconds S] [--autoplay] [--seed N] [--data-dir DIR] [--new-game]\n"
-           "              [--report json] [--screenshot FILE --at S] [--size WxH] [--no-telemetry] [--help]\n"
+           "              [--report json] [--screenshot FILE --at S] [--size WxH] [--mute] [--no-telemetry] [--help]\n"
            "\n"
            "  --headless        run without a window, as fast as possible, with a fixed frame time\n"
            "  --seconds S       stop after S simulated seconds, up to 1000000 (headless default 10)\n"
@@ -39,6 +39,7 @@ const char* Usage() {
            "  --screenshot FILE in a window: write a PNG of the frame at the time given by --at, then exit\n"
            "  --at S            simulated seconds before the screenshot (default 1), not after --seconds\n"
            "  --size WxH        window size in pixels (default 540x960)\n"
+           "  --mute            open no sound device (headless runs never open one)\n"
            "  --no-telemetry    write no telemetry at all\n"
            "  --help            show this text\n";
 }
@@ -61,6 +62,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.autoplay = true;
         } else if (arg == "--new-game") {
             o.newGame = true;
+        } else if (arg == "--mute") {
+            o.mute = true;
         } else if (arg == "--no-telemetry") {
             o.noTelemetry = true;
         } else if (arg == "--help" || arg == "-h") {

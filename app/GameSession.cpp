@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "engine/assets/AssetSystem.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineFailures.h"
@@ -24,6 +25,8 @@ GameSession::GameSession(const Options& options) : _options(options) {}
 
 GameSession::~GameSession() {
     Shutdown();
+    // The device closes with the session, before the window's SDL goes.
+    Audio::UseSilent();
 }
 
 bool GameSession::Start(std::string& error) {
@@ -37,6 +40,7 @@ bool GameSession::Start(std::string& error) {
         Prefs::DeleteAll();
     }
     ConfigureServices(_options, _dataDir);
+    ConfigureAudio();
 
     Settings settings;
     if (!LoadSettings(settings, error)) {
@@ -74,6 +78,18 @@ bool GameSession::Start(std::string& error) {
         return false;
     }
     return true;
+}
+
+void GameSession::ConfigureAudio() {
+    // Headless runs are silent by construction: no device is asked for.
+    if (_options.headless || _options.mute) {
+        Audio::UseSilent();
+        return;
+    }
+    std::string reason;
+    if (!Audio::UseDevice(reason)) {
+        Log::Warning("no sound device (" + reason + "): playing silently");
+    }
 }
 
 void GameSession::Frame(float deltaTime) {

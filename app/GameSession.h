@@ -35,6 +35,8 @@ public:
     size_t LiveObjectCount() const;
 
 private:
+    void ConfigureAudio();
+
     Options _options;
     std::string _dataDir;
     std::unique_ptr<Runtime> _runtime;

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundBank.h"
 #include "game/construction/BuilderTrigger.h"
 #include "game/construction/Building.h"
 #include "game/core/SaveManager.h"
@@ -225,6 +226,9 @@ std::string Builder::CostKey() const {
 }
 
 void Builder::Pay(int amount) {
+    // Each tick a little higher as the zone fills: up to an octave at the last one.
+    const float paid = _startCost > 0 ? 1.f - static_cast<float>(std::max(_cost, 0)) / _startCost : 1.f;
+    SoundBank::PlayAt(GameSound::PayTick, transform()->position(), 1.f, 1.f + Mathf::Clamp(paid, 0.f, 1.f));
     SaveManager::AddMoney(-amount, false);
     {
         // The money taken and the zone's rest are one commit: a kill between them would lose the
@@ -325,6 +329,8 @@ Routine Builder::Buying(Ref<PlayerController> player) {
         transform()->SetLocalScale(_hidingScale * _hidingCurve.Evaluate(_hidingT));
         co_await NextFrame{};
     }
+    // Only a purchase made now: zones rebuilt from the save at load are built silently.
+    SoundBank::Play(GameSound::Fanfare);
     Build();
 }
 

@@ -63,6 +63,7 @@ private:
     // everything initialised before it and on nothing after it.
     void RunLoadingSteps();
     void LoadRecords();
+    void InitSound();
     void AddGlobalTimer();
     void EnsureEventSystem();
     void CreateChunkFactory();

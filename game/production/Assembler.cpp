@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
+#include "game/audio/SoundBank.h"
 #include "game/resources/ResourceCollector.h"
 #include "game/resources/Stacker.h"
 
@@ -44,6 +45,7 @@ Routine Assembler::FillingRoutine() {
             if (_assembledResources >= _resourcesAmountToCreateNew) {
                 _assembledResources = 0;
                 _stacker->CreateNewResource();
+                SoundBank::PlayAt(GameSound::Moo, transform()->position());
             }
         }
         co_await WaitSeconds{_timeBetweenAssemble};

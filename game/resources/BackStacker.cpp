@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/audio/SoundBank.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/ResourcePrefabsContainer.h"
 #include "game/tutorial/TutorStep.h"
@@ -185,6 +186,7 @@ void BackStacker::Update() {
         node->SetLocalRotation(Nlerp(chunk->StartRotation, IdentityQuat(), _rotationCurve.Evaluate(chunk->t)));
         if (chunk->t >= 1.f) {
             _resoucesToMove.erase(_resoucesToMove.begin() + static_cast<long>(i));
+            SoundBank::PlayAt(GameSound::Pop, node->position());
         } else {
             ++i;
         }

@@ -4,12 +4,15 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Methods.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundBank.h"
+#include "game/audio/SoundSetting.h"
 #include "game/core/SaveData.h"
 #include "game/core/SaveManager.h"
 #include "game/tutorial/TutorUIPanel.h"
@@ -59,6 +62,11 @@ void IngamePanel::Fields(FieldVisitor& f) {
     f("_joyPanel", _joyPanel);
     f("_tutorPanel", _tutorPanel);
     f("_moneyIconTemplate", _moneyIconTemplate);
+    f("_soundText", _soundText);
+}
+
+void IngamePanel::Methods(MethodVisitor& m) {
+    m("ToggleSound", &IngamePanel::ToggleSound);
 }
 
 void IngamePanel::SetParts(Transform* moneyIcon, Text* moneyText, GameObject* joyPanel,
@@ -72,6 +80,18 @@ void IngamePanel::SetParts(Transform* moneyIcon, Text* moneyText, GameObject* jo
 void IngamePanel::PersonalInit() {
     if (_save) {
         UpdateMoneyText(_save->Money);
+    }
+    ShowSoundSetting();
+}
+
+void IngamePanel::ToggleSound() {
+    SoundSetting::Set(!SoundSetting::IsOn());
+    ShowSoundSetting();
+}
+
+void IngamePanel::ShowSoundSetting() {
+    if (_soundText) {
+        _soundText->SetText(SoundSetting::IsOn() ? "Sound on" : "Sound off");
     }
 }
 
@@ -123,6 +143,7 @@ void IngamePanel::SpawnHeldBackCoins(int amount, Transform* startPoint) {
 }
 
 void IngamePanel::Land(int value) {
+    SoundBank::Play(GameSound::Coin);
     _moneyInFlight = std::max(_moneyInFlight - value, 0);
     UpdateMoneyText(SaveManager::GetSaveData().Money);
 }
