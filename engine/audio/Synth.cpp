@@ -60,18 +60,21 @@ Synth& Synth::Add(const Tone& tone) {
     const size_t first = static_cast<size_t>(std::max(0.f, tone.start) * _sampleRate);
     const size_t count = static_cast<size_t>(tone.duration * _sampleRate);
     double phase = 0.0;
+    // An exponential glide sounds even to the ear: the frequency is multiplied by the same ratio
+    // at every sample.
+    const double ratio = count > 1 ? std::pow(static_cast<double>(tone.toHz) / tone.fromHz, 1.0 / (count - 1)) : 1.0;
+    double hz = tone.fromHz;
     for (size_t i = 0; i < count && first + i < _samples.size(); ++i) {
         const float t = static_cast<float>(i) / _sampleRate;
-        const float k = t / tone.duration;
-        // An exponential glide sounds even to the ear.
-        float hz = tone.fromHz * std::pow(tone.toHz / tone.fromHz, k);
+        double bent = hz;
         if (tone.vibratoDepth != 0.f) {
-            hz *= std::pow(2.f,
-                           tone.vibratoDepth / 12.f * std::sin(2.f * std::numbers::pi_v<float> * tone.vibratoHz * t));
+            bent *= std::exp2(tone.vibratoDepth / 12.0 *
+                              std::sin(2.0 * std::numbers::pi * tone.vibratoHz * static_cast<double>(t)));
         }
         _samples[first + i] +=
             WaveAt(tone.wave, phase) * tone.level * Envelope(t, tone.duration, tone.attack, tone.release);
-        phase += static_cast<double>(hz) / _sampleRate;
+        phase += bent / _sampleRate;
+        hz *= ratio;
     }
     return *this;
 }
@@ -84,13 +87,16 @@ Synth& Synth::Add(const Noise& noise) {
     const size_t first = static_cast<size_t>(std::max(0.f, noise.start) * _sampleRate);
     const size_t count = static_cast<size_t>(noise.duration * _sampleRate);
     float low = 0.f;
+    float a = 1.f;
     for (size_t i = 0; i < count && first + i < _samples.size(); ++i) {
         const float t = static_cast<float>(i) / _sampleRate;
-        const float k = t / noise.duration;
         float value = NextRandom();
-        const float cutoff = noise.fromCutoffHz + (noise.toCutoffHz - noise.fromCutoffHz) * k;
-        if (cutoff > 0.f) {
-            const float a = 1.f - std::exp(-2.f * std::numbers::pi_v<float> * cutoff / _sampleRate);
+        // The filter's coefficient follows the cutoff sweep every 32 samples, finely enough to hear.
+        if (i % 32 == 0) {
+            const float cutoff = noise.fromCutoffHz + (noise.toCutoffHz - noise.fromCutoffHz) * (t / noise.duration);
+            a = cutoff > 0.f ? 1.f - std::exp(-2.f * std::numbers::pi_v<float> * cutoff / _sampleRate) : 1.f;
+        }
+        if (a < 1.f) {
             low += a * (value - low);
             value = low;
         }

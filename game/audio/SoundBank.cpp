@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/Synth.h"
+#include "engine/core/RuntimeLocal.h"
 #include "engine/core/Time.h"
 
 #include <array>
@@ -210,14 +211,14 @@ std::array<const AudioClip*, SOUND_COUNT>& Clips() {
     return clips;
 }
 
-std::array<float, SOUND_COUNT>& LastPlayed() {
-    static std::array<float, SOUND_COUNT> last = [] {
+// When each sound last played, per run: a new runtime's clock starts at zero again.
+struct LastPlayed {
+    std::array<float, SOUND_COUNT> at = [] {
         std::array<float, SOUND_COUNT> a{};
         a.fill(-1e9f);
         return a;
     }();
-    return last;
-}
+};
 } // namespace
 
 void SoundBank::Load() {
@@ -261,10 +262,13 @@ bool SoundBank::Throttled(GameSound sound) {
     if (interval <= 0.f) {
         return false;
     }
-    float& last = LastPlayed()[static_cast<size_t>(sound)];
+    LastPlayed* played = RuntimeLocal<LastPlayed>();
+    if (!played) {
+        return false;
+    }
+    float& last = played->at[static_cast<size_t>(sound)];
     const float now = Time::time();
-    // A new run starts its clock at zero again: a time before the last play is a new run.
-    if (now >= last && now - last < interval) {
+    if (now - last < interval) {
         return true;
     }
     last = now;
