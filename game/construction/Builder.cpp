@@ -35,6 +35,7 @@ void Builder::Fields(FieldVisitor& f) {
     f("_building", _building);
     f("_construction", _construction);
     f("_moneyCostText", _moneyCostText);
+    f("_titleText", _titleText);
     f("_buyingSpeedCurve", _buyingSpeedCurve);
     f("_hidingCurve", _hidingCurve);
     f("_punchCurve", _punchCurve);
@@ -130,6 +131,9 @@ void Builder::Init(ResourceChunkFactory* resourceFactory, UIController* uIContro
         _defaultMoneyScale = _moneyCostText->transform()->localScale();
     }
     WriteCost();
+    if (_titleText) {
+        _titleText->SetText(BuilderTitle(_builderType));
+    }
     if (_building) {
         _building->SetActive(false);
     }
