@@ -26,7 +26,7 @@ bool ParseUint(const std::string& text, uint64_t& out) {
 
 const char* Usage() {
     return "usage: meadow [--headless] [--seconds S] [--autoplay] [--seed N] [--data-dir DIR] [--new-game]\n"
-           "              [--report json] [--screenshot FILE --at S] [--size WxH] [--no-telemetry]\n"
+           "              [--report json] [--screenshot FILE --at S] [--size WxH] [--mute] [--no-telemetry]\n"
            "              [--open-upgrades TAB] [--help]\n"
            "\n"
            "  --headless        run without a window, as fast as possible, with a fixed frame time\n"
@@ -41,6 +41,7 @@ const char* Usage() {
            "  --at S            simulated seconds before the screenshot (default 1), not after --seconds\n"
            "  --open-upgrades TAB  open the upgrade panel on its player or workers tab once loaded\n"
            "  --size WxH        window size in pixels (default 540x960)\n"
+           "  --mute            open no sound device (headless runs never open one)\n"
            "  --no-telemetry    write no telemetry at all\n"
            "  --help            show this text\n";
 }
@@ -63,6 +64,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.autoplay = true;
         } else if (arg == "--new-game") {
             o.newGame = true;
+        } else if (arg == "--mute") {
+            o.mute = true;
         } else if (arg == "--no-telemetry") {
             o.noTelemetry = true;
         } else if (arg == "--help" || arg == "-h") {

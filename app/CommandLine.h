@@ -11,6 +11,7 @@ struct Options {
     bool autoplay = false;
     bool newGame = false;
     bool noTelemetry = false;
+    bool mute = false;
     bool help = false;
     bool reportJson = false;
     std::optional<float> seconds;

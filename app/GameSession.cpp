@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "engine/assets/AssetSystem.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineFailures.h"
@@ -26,6 +27,8 @@ GameSession::GameSession(const Options& options) : _options(options) {}
 
 GameSession::~GameSession() {
     Shutdown();
+    // The device closes with the session, before the window's SDL goes.
+    Audio::UseSilent();
 }
 
 bool GameSession::Start(std::string& error) {
@@ -39,6 +42,7 @@ bool GameSession::Start(std::string& error) {
         Prefs::DeleteAll();
     }
     ConfigureServices(_options, _dataDir);
+    ConfigureAudio();
 
     Settings settings;
     if (!LoadSettings(settings, error)) {
@@ -90,6 +94,18 @@ void GameSession::OpenUpgrades(UpgradeGroupType tab) {
     }
     ui->EnablePanel(UIController::UIPanelType::Upgrades);
     panel->SwitchPanel(tab);
+}
+
+void GameSession::ConfigureAudio() {
+    // Headless runs are silent by construction: no device is asked for.
+    if (_options.headless || _options.mute) {
+        Audio::UseSilent();
+        return;
+    }
+    std::string reason;
+    if (!Audio::UseDevice(reason)) {
+        Log::Warning("no sound device (" + reason + "): playing silently");
+    }
 }
 
 void GameSession::Frame(float deltaTime) {

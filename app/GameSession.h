@@ -37,6 +37,8 @@ public:
 
 private:
     void OpenUpgrades(UpgradeGroupType tab);
+    void ConfigureAudio();
+
     Options _options;
     std::string _dataDir;
     std::unique_ptr<Runtime> _runtime;

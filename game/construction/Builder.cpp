@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundBank.h"
 #include "game/construction/BuilderTrigger.h"
 #include "game/construction/Building.h"
 #include "game/core/SaveManager.h"
@@ -34,6 +35,7 @@ void Builder::Fields(FieldVisitor& f) {
     f("_building", _building);
     f("_construction", _construction);
     f("_moneyCostText", _moneyCostText);
+    f("_titleText", _titleText);
     f("_buyingSpeedCurve", _buyingSpeedCurve);
     f("_hidingCurve", _hidingCurve);
     f("_punchCurve", _punchCurve);
@@ -129,6 +131,9 @@ void Builder::Init(ResourceChunkFactory* resourceFactory, UIController* uIContro
         _defaultMoneyScale = _moneyCostText->transform()->localScale();
     }
     WriteCost();
+    if (_titleText) {
+        _titleText->SetText(BuilderTitle(_builderType));
+    }
     if (_building) {
         _building->SetActive(false);
     }
@@ -225,6 +230,9 @@ std::string Builder::CostKey() const {
 }
 
 void Builder::Pay(int amount) {
+    // Each tick a little higher as the zone fills: up to an octave at the last one.
+    const float paid = _startCost > 0 ? 1.f - static_cast<float>(std::max(_cost, 0)) / _startCost : 1.f;
+    SoundBank::PlayAt(GameSound::PayTick, transform()->position(), 1.f, 1.f + Mathf::Clamp(paid, 0.f, 1.f));
     SaveManager::AddMoney(-amount, false);
     {
         // The money taken and the zone's rest are one commit: a kill between them would lose the
@@ -325,6 +333,8 @@ Routine Builder::Buying(Ref<PlayerController> player) {
         transform()->SetLocalScale(_hidingScale * _hidingCurve.Evaluate(_hidingT));
         co_await NextFrame{};
     }
+    // Only a purchase made now: zones rebuilt from the save at load are built silently.
+    SoundBank::Play(GameSound::Fanfare);
     Build();
 }
 

@@ -59,6 +59,8 @@ public:
     bool isPaying() const { return _buyingRoutine.IsRunning(); }
     GameObject* construction() const { return _construction; }
     Text* moneyCostText() const { return _moneyCostText; }
+    // The label naming what the zone unlocks (BuilderTitle of its type); optional.
+    Text* titleText() const { return _titleText; }
     const Vector3& defaultScale() const { return _defaultScale; }
     const Vector3& playerEnteredScale() const { return _playerEnteredScale; }
     const Vector3& defaultMoneyScale() const { return _defaultMoneyScale; }
@@ -88,6 +90,7 @@ private:
     GameObject* _building = nullptr;
     GameObject* _construction = nullptr;
     Text* _moneyCostText = nullptr;
+    Text* _titleText = nullptr;
     AnimationCurve _buyingSpeedCurve;
     AnimationCurve _hidingCurve;
     AnimationCurve _punchCurve;

@@ -37,4 +37,37 @@ inline const char* BuilderTypeName(BuilderType value) {
     return i < names.size() ? names[i].c_str() : "";
 }
 
+// What a zone of the type unlocks, in the player's words: the title shown by its pad.
+inline const char* BuilderTitle(BuilderType value) {
+    switch (value) {
+    case BuilderType::Field:
+        return "Grass field";
+    case BuilderType::BarnCow_1:
+    case BuilderType::BarnCow_2:
+    case BuilderType::BarnCow_3:
+        return "Cow stall";
+    case BuilderType::Bridge:
+    case BuilderType::Bridge_2:
+        return "Bridge";
+    case BuilderType::GrassWorker:
+        return "Grass helper";
+    case BuilderType::MilkWorker:
+        return "Milk helper";
+    case BuilderType::BarnChicken_1:
+    case BuilderType::BarnChicken_2:
+    case BuilderType::BarnChicken_3:
+        return "Chicken coop";
+    case BuilderType::TownHall:
+    case BuilderType::TownHall_2:
+        return "Town hall";
+    case BuilderType::RyeWorker:
+        return "Rye helper";
+    case BuilderType::EggsWorker:
+        return "Egg helper";
+    case BuilderType::FieldRye:
+        return "Rye field";
+    }
+    return "";
+}
+
 } // namespace meadow

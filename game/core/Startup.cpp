@@ -1,6 +1,8 @@
 #include "game/core/Startup.h"
 
 #include "engine/assets/Instantiate.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -11,6 +13,8 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FloatingJoystick.h"
+#include "game/audio/SoundBank.h"
+#include "game/audio/SoundSetting.h"
 #include "game/construction/Builder.h"
 #include "game/construction/BuildersOrderController.h"
 #include "game/core/GlobalTimer.h"
@@ -100,6 +104,7 @@ void Startup::OnApplicationFocus(bool hasFocus) {
 
 void Startup::RunLoadingSteps() {
     LoadRecords();
+    InitSound();
     AddGlobalTimer();
     EnsureEventSystem();
     CreateChunkFactory();
@@ -129,6 +134,23 @@ void Startup::RunLoadingSteps() {
 
 void Startup::LoadRecords() {
     SaveManager::LoadAllData();
+}
+
+// Right after the records, before anything can play: the clips, the player's sound setting, the
+// listener on the main camera and the ambient loop, which lives and dies with this scene.
+void Startup::InitSound() {
+    SoundBank::Load();
+    SoundSetting::Apply();
+    if (Camera* camera = Camera::main()) {
+        if (!camera->GetComponent<AudioListener>()) {
+            camera->gameObject()->AddComponent<AudioListener>();
+        }
+    }
+    if (!GetComponent<AudioSource>()) {
+        AudioSource* ambience = gameObject()->AddComponent<AudioSource>();
+        ambience->Configure(SoundBank::Name(GameSound::Ambient), 1.f, true, true, false);
+        ambience->Play();
+    }
 }
 
 void Startup::AddGlobalTimer() {

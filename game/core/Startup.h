@@ -71,6 +71,7 @@ private:
     // everything initialised before it and on nothing after it.
     void RunLoadingSteps();
     void LoadRecords();
+    void InitSound();
     void AddGlobalTimer();
     void EnsureEventSystem();
     void CreateChunkFactory();

@@ -17,6 +17,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/audio/SoundBank.h"
 #include "game/fields/Grass.h"
 #include "game/fields/GrassCutter.h"
 #include "game/resources/BackStacker.h"
@@ -314,6 +315,7 @@ void Field::CutGrass(int index, GrassCutter* cutter) {
         }
     }
     PlayCutEffect(position);
+    SoundBank::PlayAt(GameSound::Cut, position);
 }
 
 void Field::PlayCutEffect(const Vector3& position) {

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/audio/SoundBank.h"
 
 namespace meadow {
 
@@ -27,6 +28,7 @@ void AnimationsEvents::Awake() {
 }
 
 void AnimationsEvents::Play(size_t index) {
+    SoundBank::PlayAt(GameSound::Step, transform()->position());
     // Both need the pair: an empty list plays nothing.
     if (_particles.empty() || index >= _particles.size()) {
         return;

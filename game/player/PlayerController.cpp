@@ -18,6 +18,8 @@
 #include "game/upgrades/UpgradeDataContainer.h"
 #include "game/upgrades/UpgradeUpdater.h"
 
+#include <cmath>
+
 namespace meadow {
 
 MEADOW_COMPONENT(PlayerController);
@@ -151,12 +153,32 @@ void PlayerController::FixedUpdate() {
     // The impulse above is applied by the simulation after this reset, so the body moves at
     // exactly the wanted velocity during the step.
     _playerMovement->ResetVelosity();
-    if (_playerAnimation) {
-        _playerAnimation->SetSpeedBlendTreeValue(Magnitude(_oldDirection));
+    _stepStart = transform()->position();
+    _stepWantedSpeed = Magnitude(_oldDirection) * _movementSpeed * step;
+    _stepTaken = true;
+}
+
+void PlayerController::AnimateStepSpeed() {
+    if (!_stepTaken || !_playerAnimation) {
+        return;
     }
+    _stepTaken = false;
+    const float stick = Magnitude(_oldDirection);
+    // Pushing against a wall the body stands still: so does the walk cycle.
+    float share = 1.f;
+    if (_stepWantedSpeed > 1e-4f) {
+        const Vector3 moved = transform()->position() - _stepStart;
+        const float made = std::sqrt(moved.x * moved.x + moved.z * moved.z) / Time::fixedDeltaTime();
+        share = Mathf::Clamp(made / _stepWantedSpeed, 0.f, 1.f);
+        if (share >= FREE_STEP_SHARE) {
+            share = 1.f;
+        }
+    }
+    _playerAnimation->SetSpeedBlendTreeValue(stick * share);
 }
 
 void PlayerController::Update() {
+    AnimateStepSpeed();
     if (_cutPoint) {
         _cutPositionV3 = _cutPoint->position();
         _cutPositionV2 = {_cutPositionV3.x, _cutPositionV3.z};

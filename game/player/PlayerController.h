@@ -29,6 +29,9 @@ public:
     static constexpr float GRASS_PUSH_LERP_SPEED = 10.f;
     static constexpr float GRASS_PUSH_CUTTING = 35.f;
     static constexpr float GRASS_PUSH_IDLE = 10.f;
+    // A step that covers at least this share of the way asked for counts as unhindered: the walk
+    // animation plays at the stick's speed; below it, at the speed the body really made.
+    static constexpr float FREE_STEP_SHARE = 0.9f;
 
     void Init(FloatingJoystick* joystick, Camera* camera, UIController* uIController, UpgradeUpdater* upgradeUpdater,
               UpgradeDataContainer* upgradeDataContainer);
@@ -66,6 +69,7 @@ public:
     void LateUpdate() override;
 
 private:
+    void AnimateStepSpeed();
     void StartWork();
     void StopWorking();
     RigidBody* Body();
@@ -92,6 +96,11 @@ private:
     Vector3 _cutPositionV3{0.f};
     Vector2 _cutPositionV2{0.f};
     Vector3 _oldDirection{0.f};
+    // Where the body was at the start of the frame's last physics step, and the speed that step
+    // asked for (units a second); read after the simulation to animate the speed really made.
+    Vector3 _stepStart{0.f};
+    float _stepWantedSpeed = 0.f;
+    bool _stepTaken = false;
     Vector3 _smoothCutpoint{0.f};
     float _defaultMovementSpeed = 300.f;
     float _smoothGrassPush = 0.f;

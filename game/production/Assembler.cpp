@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Random.h"
+#include "game/audio/SoundBank.h"
 #include "game/resources/ResourceCollector.h"
 #include "game/resources/Stacker.h"
 
@@ -49,6 +50,7 @@ Routine Assembler::FillingRoutine() {
             if (_assembledResources >= _resourcesAmountToCreateNew) {
                 _assembledResources = 0;
                 to->CreateNewResource();
+                SoundBank::PlayAt(GameSound::Moo, transform()->position());
             }
         }
         co_await WaitSeconds{_timeBetweenAssemble};

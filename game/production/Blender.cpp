@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/audio/SoundBank.h"
 #include "game/production/BlenderCollector.h"
 #include "game/production/BlenderShaker.h"
 #include "game/resources/ResourceChunk.h"
@@ -97,6 +98,7 @@ Routine Blender::AssembleRoutine() {
         if (_milkAmount > 0) {
             _milkAmount -= 1;
             _milkshakeAmount += 1;
+            SoundBank::PlayAt(GameSound::Blender, transform()->position());
         }
         co_await WaitSeconds{_timeBetweenAssemble};
     }

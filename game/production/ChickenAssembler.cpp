@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleEffect.h"
+#include "game/audio/SoundBank.h"
 #include "game/production/ChickenBarn.h"
 #include "game/resources/ResourceCollector.h"
 #include "game/resources/Stacker.h"
@@ -93,6 +94,7 @@ Routine ChickenAssembler::FillingRoutine() {
 
 void ChickenAssembler::CreateEggAndMoveIt() {
     StartRoutine(ChickenPopAnimation());
+    SoundBank::PlayAt(GameSound::Cluck, transform()->position());
     if (_featherBurst) {
         _featherBurst->Play();
     }

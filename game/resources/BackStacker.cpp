@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/audio/SoundBank.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/ResourcePrefabsContainer.h"
 #include "game/tutorial/TutorStep.h"
@@ -51,6 +52,20 @@ void BackStacker::Fields(FieldVisitor& f) {
     f("_rowOffset", _rowOffset, Range(0.0, 10.0));
     f("_capacity", _capacity, Range(0, 10000));
     f("_isDivideStackers", _isDivideStackers);
+    f("_maxLabel", _maxLabel);
+}
+
+void BackStacker::Awake() {
+    SetMaxLabel(_maxLabel);
+}
+
+void BackStacker::SetMaxLabel(GameObject* label) {
+    _maxLabel = label;
+    if (_maxLabel) {
+        _maxLabelRotation = _maxLabel->transform()->localRotation();
+        _maxLabelOffset = _maxLabel->transform()->localPosition();
+        _maxLabel->SetActive(false);
+    }
 }
 
 void BackStacker::Init(ResourcePrefabsContainer* resourcePrefabsContainer, ResourceChunkFactory* resourceChunkFactory,
@@ -171,6 +186,7 @@ void BackStacker::AddResource(GameObject* resource, ResourceType resourceType, b
 }
 
 void BackStacker::Update() {
+    ShowMaxLabel();
     float step = Time::deltaTime() * FLIGHT_SPEED;
     for (size_t i = 0; i < _resoucesToMove.size();) {
         ResourceChunk* chunk = _resoucesToMove[i].get();
@@ -185,6 +201,7 @@ void BackStacker::Update() {
         node->SetLocalRotation(Nlerp(chunk->StartRotation, IdentityQuat(), _rotationCurve.Evaluate(chunk->t)));
         if (chunk->t >= 1.f) {
             _resoucesToMove.erase(_resoucesToMove.begin() + static_cast<long>(i));
+            SoundBank::PlayAt(GameSound::Pop, node->position());
         } else {
             ++i;
         }
@@ -218,6 +235,30 @@ ResourceChunk* BackStacker::PickLastResourceOfType(const std::vector<ResourceTyp
     }
     Sorting();
     return nullptr;
+}
+
+void BackStacker::ShowMaxLabel() {
+    if (!_maxLabel) {
+        return;
+    }
+    const bool full = IsFull(0);
+    if (_maxLabel->activeSelf() != full) {
+        _maxLabel->SetActive(full);
+    }
+    if (!full) {
+        return;
+    }
+    Transform* label = _maxLabel->transform();
+    label->SetRotation(_maxLabelRotation);
+    Vector3 at = transform()->position() + _maxLabelOffset;
+    for (auto it = _resouces.rbegin(); it != _resouces.rend(); ++it) {
+        if (const ResourceChunk* top = it->get()) {
+            const Vector3 p = top->transform()->position();
+            at = {p.x, std::max(at.y, p.y + MAX_LABEL_GAP), p.z};
+            break;
+        }
+    }
+    label->SetPosition(at);
 }
 
 bool BackStacker::IsFull() {

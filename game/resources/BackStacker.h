@@ -34,6 +34,8 @@ public:
     static constexpr float GLIDE_ROTATION_SPEED = 10.f;
     static constexpr float START_ANGLE_MIN = 45.f;
     static constexpr float START_ANGLE_MAX = 90.f;
+    // Height of the full-stack label above the top item.
+    static constexpr float MAX_LABEL_GAP = 0.6f;
 
     void Init(ResourcePrefabsContainer* resourcePrefabsContainer, ResourceChunkFactory* resourceChunkFactory,
               UpgradeUpdater* upgradeUpdater, UpgradeDataContainer* upgradeDataContainer);
@@ -56,6 +58,9 @@ public:
     // For scenes built in code; files set it through Fields.
     void SetBackpackPoint(Transform* point) { _backpackPoint = point; }
     void SetBackpackType(BackpackType type) { _backpackType = type; }
+    // The full-stack label; a file sets it through Fields. Hidden until the stack is full.
+    void SetMaxLabel(GameObject* label);
+    GameObject* maxLabel() const { return _maxLabel; }
 
     // State for the inspector and tests.
     const std::vector<Ref<ResourceChunk>>& resources() const { return _resouces; }
@@ -71,6 +76,7 @@ public:
     bool IsGliding(const ResourceChunk* resource) const;
 
     void Fields(FieldVisitor& f) override;
+    void Awake() override;
     void Update() override;
 
 private:
@@ -83,6 +89,7 @@ private:
     void Sorting();
     // Re-parents keeping the world position; a flight in progress keeps its start in the new space.
     void Reparent(ResourceChunk* resource, Transform* anchor);
+    void ShowMaxLabel();
     void StartGlide(ResourceChunk* resource, const Vector3& newPos);
     void StopGlide(const ResourceChunk* resource);
     // Items destroyed by someone else are dropped from the lists.
@@ -96,6 +103,12 @@ private:
     float _yAnimationCurvePower = 2.f;
     float _rowOffset = 0.5f;
     int _capacity = 40;
+    // Shown while the stack is full, above its top item (at least as high above the carrier as
+    // the file places it); optional. It keeps the rotation it has in the file as its rotation in
+    // the world, facing the camera however the carrier turns.
+    GameObject* _maxLabel = nullptr;
+    Quaternion _maxLabelRotation = IdentityQuat();
+    Vector3 _maxLabelOffset{0.f};
 
     Transform* _currentBackpackPoint = nullptr;
     UpgradeDataContainer* _upgradeDataContainer = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "game/audio/SoundBank.h"
 #include "game/core/SaveData.h"
 #include "game/core/SaveManager.h"
 #include "game/player/PlayerController.h"
@@ -59,6 +60,7 @@ bool CashTrigger::PickUp() {
     if (IngamePanel* ingame = _uIController ? _uIController->GetPanel<IngamePanel>() : nullptr) {
         ingame->UpdateMoneyText(SaveManager::GetSaveData().Money);
     }
+    SoundBank::PlayAt(GameSound::CashSweep, transform()->position());
     OnTutorEvent(static_cast<int>(TutorStep::CollectMoney));
     StartRoutine(StartFlyingCoinsInPlayer(std::move(data)));
     return true;

@@ -11,6 +11,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundBank.h"
+#include "game/audio/SoundSetting.h"
 #include "game/core/SaveData.h"
 #include "game/core/SaveManager.h"
 #include "game/tutorial/TutorUIPanel.h"
@@ -60,6 +62,7 @@ void IngamePanel::Fields(FieldVisitor& f) {
     f("_joyPanel", _joyPanel);
     f("_tutorPanel", _tutorPanel);
     f("_moneyIconTemplate", _moneyIconTemplate);
+    f("_soundText", _soundText);
 }
 
 void IngamePanel::SetParts(Transform* moneyIcon, Text* moneyText, GameObject* joyPanel,
@@ -73,6 +76,18 @@ void IngamePanel::SetParts(Transform* moneyIcon, Text* moneyText, GameObject* jo
 void IngamePanel::PersonalInit() {
     if (_save) {
         UpdateMoneyText(_save->Money);
+    }
+    ShowSoundSetting();
+}
+
+void IngamePanel::ToggleSound() {
+    SoundSetting::Set(!SoundSetting::IsOn());
+    ShowSoundSetting();
+}
+
+void IngamePanel::ShowSoundSetting() {
+    if (_soundText) {
+        _soundText->SetText(SoundSetting::IsOn() ? "Sound on" : "Sound off");
     }
 }
 
@@ -93,6 +108,7 @@ void IngamePanel::SetActiveJoystick(bool value) {
 
 void IngamePanel::Methods(MethodVisitor& m) {
     m("OpenUpgradesStore", &IngamePanel::OpenUpgradesStore);
+    m("ToggleSound", &IngamePanel::ToggleSound);
 }
 
 void IngamePanel::OpenUpgradesStore() {
@@ -128,6 +144,7 @@ void IngamePanel::SpawnHeldBackCoins(int amount, Transform* startPoint) {
 }
 
 void IngamePanel::Land(int value) {
+    SoundBank::Play(GameSound::Coin);
     _moneyInFlight = std::max(_moneyInFlight - value, 0);
     UpdateMoneyText(SaveManager::GetSaveData().Money);
 }

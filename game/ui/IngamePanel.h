@@ -30,6 +30,8 @@ public:
     void SetActiveJoystick(bool value);
     // Click handler of an in-game button.
     void OpenUpgradesStore();
+    // Click handler of the sound button: turns sound off or on and keeps the choice.
+    void ToggleSound();
     TutorUIPanel* GetTutorPanel() const { return _tutorPanel; }
     // Coins fly from startPoint to the money icon. The money record is right at once: with credit
     // true amount is credited (and written) here, with credit false the caller credited it. The
@@ -52,6 +54,8 @@ public:
     void Methods(MethodVisitor& m) override;
 
 private:
+    void ShowSoundSetting();
+
     Routine SpawnCoinsRoutine(int amount, Ref<GameObject> startPoint);
     void CreateCoin(int value, const Ref<GameObject>& startPoint);
     Routine MoveCoin(Ref<GameObject> coin, Ref<GameObject> startPoint, Ref<GameObject> endPoint, int value);
@@ -63,6 +67,8 @@ private:
     Text* _moneyText = nullptr;
     GameObject* _joyPanel = nullptr;
     TutorUIPanel* _tutorPanel = nullptr;
+    // The sound button's label; optional.
+    Text* _soundText = nullptr;
     Template _moneyIconTemplate;
 };
 

@@ -1,7 +1,10 @@
 #include "game/construction/Builder.h"
 #include "ConstructionFixture.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/RecordingAudio.h"
 #include "engine/core/Time.h"
 #include "engine/storage/Prefs.h"
+#include "game/audio/SoundBank.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,38 @@ TEST_F(BuilderTest, FullPurchaseTicksCoinsThenBuilds) {
     EXPECT_TRUE(Approximately(building->transform()->localScale(), Vector3{2.f, 3.f, 2.f}));
     EXPECT_EQ(CoinsInFlight(), 0u);
     EXPECT_EQ(Money(), 300);
+}
+
+// Every payment ticks a little higher than the one before; the purchase ends in one fanfare, and a
+// zone built again from the save at load plays none.
+TEST_F(BuilderTest, APurchaseTicksRisingInPitchAndPlaysItsFanfareOnce) {
+    SoundBank::Load();
+    RecordingAudio& audio = Audio::UseRecording();
+    SetMoney(500);
+    Builder* zone = Zone(200);
+    PutPlayerOn(zone);
+    FramesUntil([&] { return zone->IsBuild(); }, 300);
+    ASSERT_TRUE(zone->IsBuild());
+    Seconds(1.f);
+    EXPECT_EQ(audio.Count(SoundBank::Name(GameSound::Fanfare)), 1);
+    std::vector<float> ticks;
+    for (const RecordingAudio::Played& p : audio.played()) {
+        if (p.clip == SoundBank::Name(GameSound::PayTick)) {
+            ticks.push_back(p.pitch);
+        }
+    }
+    ASSERT_EQ(ticks.size(), 19u); // 18 ticks and the last payment
+    for (size_t i = 1; i < ticks.size(); ++i) {
+        EXPECT_GT(ticks[i], ticks[i - 1]) << i;
+    }
+    EXPECT_NEAR(ticks.back(), 2.f, 1e-5f);
+
+    audio.Clear();
+    Builder* saved = Zone(100, BuilderType::BarnCow_1);
+    saved->Build();
+    Frames(5);
+    EXPECT_EQ(audio.Count(SoundBank::Name(GameSound::Fanfare)), 0);
+    Audio::UseSilent();
 }
 
 TEST_F(BuilderTest, LeavingKeepsTheReducedCostAndTheTickOfTheFullPrice) {

@@ -110,6 +110,10 @@ TEST_F(FarmMapTest, EveryConstructionHasOneZoneWithAPadAndABuilding) {
         EXPECT_EQ(zone->moneyCostText()->text(), std::to_string(zone->startCost()));
         EXPECT_GT(zone->startCost(), 0);
         EXPECT_FALSE(zone->GetBuilding()->activeSelf()) << "hidden until bought";
+        // Each pad names what it unlocks.
+        ASSERT_NE(zone->titleText(), nullptr);
+        EXPECT_EQ(zone->titleText()->text(), BuilderTitle(type));
+        EXPECT_FALSE(zone->titleText()->text().empty());
     }
     EXPECT_EQ(buildings.size(), zones.size());
     // Both town halls lead to the upgrade panel.

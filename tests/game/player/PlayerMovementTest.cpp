@@ -5,6 +5,7 @@
 #include "game/player/CharacterMovement.h"
 
 #include <cmath>
+#include <vector>
 
 namespace meadow::test {
 namespace {
@@ -61,6 +62,36 @@ TEST_F(PlayerMovement, VelocityIsExactlyTheSmoothedDirectionEveryStep) {
         EXPECT_NEAR(v.x, expected.x * 6.f, 1e-4f) << "step " << step;
         EXPECT_NEAR(v.z, 0.f, 1e-5f);
         EXPECT_NEAR(animator->GetFloat(CharacterAnimation::SPEED), Magnitude(expected), 1e-5f);
+    }
+}
+
+// The walk cycle follows the speed the body really makes: pushing straight into a wall it stands,
+// sliding along one at an angle it walks slower, and walking away it runs at full speed again.
+TEST_F(PlayerMovement, AnimationFollowsTheSpeedTheBodyMakesAgainstAWall) {
+    struct Case {
+        Vector2 stick;
+        float speed;
+        float tolerance;
+    };
+    const std::vector<Case> cases = {
+        {{0.f, 1.f}, 0.f, 0.05f},
+        {{0.70710678f, 0.70710678f}, 0.70710678f, 0.08f},
+        {{0.f, -1.f}, 1.f, 1e-4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stick.x);
+        // A wall across the way 2 m ahead of the player (+z).
+        GameObject* wall = Create("Wall");
+        wall->transform()->SetPosition({0.f, 1.f, 2.5f});
+        wall->AddComponent<BoxCollider>()->SetSize({40.f, 2.f, 0.2f});
+        Stick(0.f, 1.f);
+        Frames(60); // long enough to reach the wall and lean on it
+        ASSERT_LT(PlayerPosition().z, 2.4f);
+        Stick(c.stick.x, c.stick.y);
+        Frames(30);
+        EXPECT_TRUE(player->IsMoving());
+        EXPECT_NEAR(animator->GetFloat(CharacterAnimation::SPEED), c.speed, c.tolerance);
+        Rebuild();
     }
 }
 

@@ -120,6 +120,38 @@ TEST_F(BackStackerTest, FullnessStopsAtTheLimitAndReportsIt) {
     ExpectNear(extra->FinishPosition, Place(1, 40), "above the limit");
 }
 
+// A full stack says so: its label shows above the top item, facing the way the file turned it
+// however the carrier turns, and hides once an item is taken.
+TEST_F(BackStackerTest, AFullStackShowsItsLabelAboveTheTopItem) {
+    BackStacker* stacker = MakeCarrier("Carrier", {2.f, 0.f, 0.f});
+    GameObject* label = Create("MaxLabel", stacker->gameObject());
+    label->transform()->SetLocalPosition({0.f, 2.f, 0.f});
+    label->transform()->SetLocalEulerAngles({54.f, 0.f, 0.f});
+    const Quaternion facing = label->transform()->rotation();
+    stacker->SetMaxLabel(label);
+    EXPECT_FALSE(label->activeSelf());
+
+    for (int i = 0; i < 39; ++i) {
+        Add(stacker, ResourceType::GreenGrass);
+    }
+    Frames(60); // every flight lands
+    EXPECT_FALSE(label->activeSelf());
+    ResourceChunk* top = Add(stacker, ResourceType::GreenGrass);
+    stacker->transform()->SetEulerAngles({0.f, 90.f, 0.f});
+    Frames(60);
+    ASSERT_TRUE(label->activeSelf());
+    const Vector3 at = label->transform()->position();
+    const Vector3 topAt = top->transform()->position();
+    EXPECT_NEAR(at.y, topAt.y + BackStacker::MAX_LABEL_GAP, 1e-4f) << "the stack is taller than the label's place";
+    EXPECT_NEAR(at.x, topAt.x, 1e-4f);
+    EXPECT_NEAR(at.z, topAt.z, 1e-4f);
+    EXPECT_TRUE(Approximately(label->transform()->rotation() * Vec3::forward, facing * Vec3::forward, 1e-4f));
+
+    ASSERT_NE(stacker->PickLastResourceOfType({ResourceType::GreenGrass}), nullptr);
+    Frames(1);
+    EXPECT_FALSE(label->activeSelf());
+}
+
 TEST_F(BackStackerTest, WithTheDogTheUnitsBeyondTheOwnCapacityGoOnItsBack) {
     BackStacker* stacker = MakeCarrier();
     GameObject* dog = Create("DogBackpack");

@@ -1,5 +1,6 @@
 // The panels of the real Farm scene, headless on the default 540 x 960 screen.
 #include "engine/assets/AssetSystem.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/audio/SoundSetting.h"
 #include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
 #include "game/tutorial/TutorUIPanel.h"
@@ -162,6 +164,37 @@ TEST_F(FarmPanelsTest, TheTaskPanelsCameraButtonFliesTheCamera) {
     input->script.Tap(ScreenRectOf(button->transform()).center());
     Frames(3);
     EXPECT_TRUE(panel->isFlying());
+}
+
+// The sound button sits in the top corner clear of the other widgets: a tap turns sound off and
+// writes the choice, the next tap turns it on again.
+TEST_F(FarmPanelsTest, TheSoundButtonTogglesTheStoredSetting) {
+    GameObject* button = nullptr;
+    for (Transform* child : ingame->transform()->children()) {
+        if (child->gameObject()->name() == "SoundButton") {
+            button = child->gameObject();
+        }
+    }
+    ASSERT_NE(button, nullptr);
+    Text* label = button->GetComponentInChildren<Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Sound on");
+    const Rect rect = ScreenRectOf(button->transform());
+    EXPECT_GT(rect.width, 40.f);
+    EXPECT_LE(rect.xMax(), 540.f);
+    EXPECT_GE(rect.yMin(), 0.f);
+
+    input->script.Tap(rect.center());
+    Frames(3);
+    EXPECT_TRUE(Audio::muted());
+    EXPECT_EQ(Prefs::GetInt(SoundSetting::KEY, -1), 0);
+    EXPECT_EQ(label->text(), "Sound off");
+
+    input->script.Tap(rect.center());
+    Frames(3);
+    EXPECT_FALSE(Audio::muted());
+    EXPECT_EQ(Prefs::GetInt(SoundSetting::KEY, -1), 1);
+    EXPECT_EQ(label->text(), "Sound on");
 }
 
 } // namespace

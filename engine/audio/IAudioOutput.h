@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/audio/Mixer.h"
+
+namespace meadow {
+
+// Where Audio sends its mixer commands: a sound device, a recording for tests, or nowhere.
+class IAudioOutput {
+public:
+    virtual ~IAudioOutput() = default;
+    virtual void Submit(const MixerCommand& command) = 0;
+    virtual bool isDevice() const { return false; }
+};
+
+// Drops everything: headless runs and --mute.
+class SilentAudio final : public IAudioOutput {
+public:
+    void Submit(const MixerCommand&) override {}
+};
+
+} // namespace meadow
