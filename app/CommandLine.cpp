@@ -26,7 +26,8 @@ bool ParseUint(const std::string& text, uint64_t& out) {
 
 const char* Usage() {
     return "usage: meadow [--headless] [--seconds S] [--autoplay] [--seed N] [--data-dir DIR] [--new-game]\n"
-           "              [--report json] [--screenshot FILE --at S] [--size WxH] [--no-telemetry] [--help]\n"
+           "              [--report json] [--screenshot FILE --at S] [--size WxH] [--no-telemetry] [--fast-start]\n"
+           "              [--help]\n"
            "\n"
            "  --headless        run without a window, as fast as possible, with a fixed frame time\n"
            "  --seconds S       stop after S simulated seconds, up to 1000000 (headless default 10)\n"
@@ -40,6 +41,8 @@ const char* Usage() {
            "  --at S            simulated seconds before the screenshot (default 1), not after --seconds\n"
            "  --size WxH        window size in pixels (default 540x960)\n"
            "  --no-telemetry    write no telemetry at all\n"
+           "  --fast-start      in a window: the game scene takes over as soon as it is built, without the\n"
+           "                    loading bar's minimum time (headless runs always start so)\n"
            "  --help            show this text\n";
 }
 
@@ -63,6 +66,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.newGame = true;
         } else if (arg == "--no-telemetry") {
             o.noTelemetry = true;
+        } else if (arg == "--fast-start") {
+            o.fastStart = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--seconds") {

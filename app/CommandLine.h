@@ -13,6 +13,7 @@ struct Options {
     bool noTelemetry = false;
     bool help = false;
     bool reportJson = false;
+    bool fastStart = false;
     std::optional<float> seconds;
     uint64_t seed = 1;
     std::string dataDir;

@@ -44,7 +44,7 @@ protected:
         }
     }
 
-    std::string Common() const { return "--new-game --no-telemetry --data-dir " + dir.string(); }
+    std::string Common() const { return "--new-game --no-telemetry --fast-start --data-dir " + dir.string(); }
 
     ScratchDir scratch{"meadow-window"};
     const std::filesystem::path& dir = scratch.path();
@@ -79,6 +79,23 @@ TEST_F(MeadowWindowRunTest, WithoutAWindowTheRunEndsWithItsOwnExitCode) {
     RunResult r = RunMeadow(Common() + " --seconds 0.2 2>&1", "SDL_VIDEODRIVER=nosuchdriver");
     EXPECT_EQ(r.exitCode, 3) << r.out;
     EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+}
+
+// The window shows the loading while the game scene is built; one that cannot be built ends the
+// run there with exit 1 and the file's message.
+TEST_F(MeadowWindowRunTest, ABrokenGameSceneEndsTheWindowRunWithExitOne) {
+    namespace fs = std::filesystem;
+    const fs::path assets = dir / "assets";
+    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
+    const fs::path farm = assets / "scenes" / "Farm.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
+    doc["objects"].push_back({{"name", "Stray"}, {"components", {{{"type", "NoSuchComponent"}}}}});
+    std::ofstream(farm) << doc.dump(2);
+    RunResult r = RunMeadow(Common() + " --seconds 5 2>&1", "MEADOW_ASSETS=" + assets.string());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("meadow: the game failed to start: assets/scenes/Farm.json: object \"Stray\""),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(MeadowWindowRunTest, ATimedRunSavesOnTheWayOutAndReports) {
