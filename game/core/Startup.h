@@ -16,6 +16,7 @@ class GlobalTimer;
 class PlayerController;
 class ResourceChunkFactory;
 class ResourcePrefabsContainer;
+class ReviewActivator;
 class Tutor;
 class UIController;
 class UpgradeDataContainer;
@@ -81,6 +82,7 @@ private:
     void FindBuilders();
     void InitBuilders();
     void InitBuildOrder();
+    void InitReview();
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
     UpgradeDataContainer* _upgradeDataContainer = nullptr;
@@ -89,6 +91,7 @@ private:
 
     std::unique_ptr<ResourceChunkFactory> _resourceChunkFactory;
     std::unique_ptr<UpgradeUpdater> _upgradeUpdater;
+    std::unique_ptr<ReviewActivator> _reviewActivator;
     GlobalTimer* _globalTimer = nullptr;
     PlayerController* _playerController = nullptr;
     UIController* _uIController = nullptr;

@@ -98,6 +98,46 @@ TEST_F(MeadowWindowRunTest, ABrokenGameSceneEndsTheWindowRunWithExitOne) {
         << r.out;
 }
 
+// With a short play time set in the scene, the review prompt comes up in the window run after
+// it; the next start on the same device never shows it again.
+TEST_F(MeadowWindowRunTest, TheReviewPromptComesOnceAfterThePlayTime) {
+    namespace fs = std::filesystem;
+    const fs::path assets = dir / "assets";
+    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
+    const fs::path farm = assets / "scenes" / "Farm.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
+    bool changed = false;
+    for (auto& object : doc["objects"]) {
+        if (object.value("name", "") == "Startup") {
+            for (auto& component : object["components"]) {
+                if (component["type"] == "Startup") {
+                    component["fields"]["_timeBeforeShowingReviewPanel"] = 1;
+                    changed = true;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(changed);
+    std::ofstream(farm) << doc.dump(2);
+    const std::string env = "MEADOW_ASSETS=" + assets.string();
+    const std::string data = " --no-telemetry --fast-start --data-dir " + (dir / "data").string();
+
+    struct Case {
+        const char* name;
+        const char* flags;
+        const char* panel;
+    };
+    for (const Case& c : {Case{"first start", " --new-game", "Review"}, Case{"restart", "", "Ingame"}}) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunMeadow(std::string(c.flags) + data + " --seconds 2 --report json 2>/dev/null", env);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << r.out;
+        EXPECT_EQ(report["game"]["panel"], c.panel);
+        EXPECT_EQ(report["prefs"]["IS_APP_RATED"], 1);
+    }
+}
+
 TEST_F(MeadowWindowRunTest, ATimedRunSavesOnTheWayOutAndReports) {
     RunResult r = RunMeadow(Common() + " --seconds 0.5 --report json 2>/dev/null");
     ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -111,7 +151,8 @@ TEST_F(MeadowWindowRunTest, ATimedRunSavesOnTheWayOutAndReports) {
 
 TEST_F(MeadowWindowRunTest, WithAReportTheBotsTaskLinesGoToStderrAndStdoutHoldsTheReportAlone) {
     const std::string log = (dir / "stderr.txt").string();
-    RunResult r = RunMeadow(Common() + " --autoplay --seconds 2.5 --report json 2>" + log);
+    // The first task takes about 2.1 s of play, after the loading frames (about 0.3 s of a window).
+    RunResult r = RunMeadow(Common() + " --autoplay --seconds 3.5 --report json 2>" + log);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
     EXPECT_FALSE(doc.is_discarded()) << r.out;
