@@ -44,6 +44,10 @@ void Bot::Release() {
     Feed(Vector2(0.f));
 }
 
+void Bot::Tap(Vector2 screen) {
+    _input->Tap(screen, TAP_POINTER);
+}
+
 void Bot::Feed(Vector2 stick) {
     // Only changes go into the script, so a long walk does not pile up events.
     if (glm::length(stick - _stick) < 1e-4f) {

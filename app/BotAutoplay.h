@@ -13,6 +13,7 @@ class BackStacker;
 class Field;
 class Transform;
 class Tutor;
+class UIController;
 } // namespace meadow
 
 namespace meadow::app {
@@ -77,6 +78,9 @@ public:
 
 private:
     Tutor* FindTutor();
+    // While the review prompt is up the thumb answers it (no) once the box is at rest, and does
+    // nothing else; true while it is up.
+    bool AnswerPrompt();
     void OnTutorEvent(int newStep);
     void StandOn(Transform* target);
     void Harvest(Transform* target);
@@ -102,6 +106,8 @@ private:
 
     Bot& _bot;
     Ref<Tutor> _tutor;
+    Ref<UIController> _ui;
+    bool _answered = false;
     Subscription _subscription;
     std::vector<CompletedTask> _completed;
     Skill _skill = Skill::Idle;

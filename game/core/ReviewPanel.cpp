@@ -41,6 +41,10 @@ void ReviewPanel::AddListenerToYesButton(const Object* owner, std::function<void
     }
 }
 
+bool ReviewPanel::sliding() const {
+    return _overlayTouchPanel && _overlayTouchPanel->activeSelf();
+}
+
 float ReviewPanel::HiddenY() const {
     const RectTransform* rect = RectTransform::Of(gameObject());
     const float height = rect ? rect->size().y : 0.f;

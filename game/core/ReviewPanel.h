@@ -27,6 +27,11 @@ public:
     // A yes handler that runs after the panel's own; it ends with its owner.
     void AddListenerToYesButton(const Object* owner, std::function<void()> callback);
 
+    Button* yesButton() const { return _yesButton.get(); }
+    Button* noButton() const { return _noButton.get(); }
+    // The box is sliding in or out (the touch blocker is up).
+    bool sliding() const;
+
 private:
     // Half the panel's height below the rest position: off screen.
     float HiddenY() const;
