@@ -36,6 +36,9 @@ RunResult RunMeadow(const std::string& args, const std::string& env = "") {
     return RunMeadowProcess(args, LeakCheckEnv() + " " + env);
 }
 
+// Window times count the loading too: a fast start takes about 19 frames (a root object of the
+// farm each, the document, the references, the hand-over), each at most 0.1 s of game time however
+// slow the machine, so the farm is in and its loading screen faded by about 2.3 s.
 class MeadowWindowRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,7 +61,7 @@ TEST_F(MeadowWindowRunTest, ScreenshotAtTheGivenTimeIsWrittenAndTheRunEnds) {
     for (const Case& c : {Case{"", 540, 960}, Case{"--size 360x640", 360, 640}}) {
         const std::string shot = (dir / "shot.png").string();
         std::filesystem::remove(shot);
-        RunResult r = RunMeadow(Common() + " " + c.size + " --screenshot " + shot + " --at 0.5 2>&1");
+        RunResult r = RunMeadow(Common() + " " + c.size + " --screenshot " + shot + " --at 2.5 2>&1");
         EXPECT_EQ(r.exitCode, 0) << r.out;
         Picture picture;
         ASSERT_TRUE(picture.Load(shot)) << r.out;
@@ -129,7 +132,7 @@ TEST_F(MeadowWindowRunTest, TheReviewPromptComesOnceAfterThePlayTime) {
     };
     for (const Case& c : {Case{"first start", " --new-game", "Review"}, Case{"restart", "", "Ingame"}}) {
         SCOPED_TRACE(c.name);
-        RunResult r = RunMeadow(std::string(c.flags) + data + " --seconds 2 --report json 2>/dev/null", env);
+        RunResult r = RunMeadow(std::string(c.flags) + data + " --seconds 3.5 --report json 2>/dev/null", env);
         ASSERT_EQ(r.exitCode, 0) << r.out;
         nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
         ASSERT_FALSE(report.is_discarded()) << r.out;
@@ -139,20 +142,20 @@ TEST_F(MeadowWindowRunTest, TheReviewPromptComesOnceAfterThePlayTime) {
 }
 
 TEST_F(MeadowWindowRunTest, ATimedRunSavesOnTheWayOutAndReports) {
-    RunResult r = RunMeadow(Common() + " --seconds 0.5 --report json 2>/dev/null");
+    RunResult r = RunMeadow(Common() + " --seconds 2.5 --report json 2>/dev/null");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << r.out;
     EXPECT_EQ(doc["scene"], "Farm");
-    EXPECT_GE(doc["simulatedSeconds"].get<double>(), 0.5);
+    EXPECT_GE(doc["simulatedSeconds"].get<double>(), 2.5);
     EXPECT_EQ(doc["prefs"]["Farm_SaveData"], "{\"Money\":50}");
     EXPECT_TRUE(doc["prefs"].contains("GlobalTimer")) << "written by the loss of focus at the end";
 }
 
 TEST_F(MeadowWindowRunTest, WithAReportTheBotsTaskLinesGoToStderrAndStdoutHoldsTheReportAlone) {
     const std::string log = (dir / "stderr.txt").string();
-    // The first task takes about 2.1 s of play, after the loading frames (about 0.3 s of a window).
-    RunResult r = RunMeadow(Common() + " --autoplay --seconds 3.5 --report json 2>" + log);
+    // The first task takes about 2.1 s of play, after the loading (1.9 s at most).
+    RunResult r = RunMeadow(Common() + " --autoplay --seconds 4.5 --report json 2>" + log);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
     EXPECT_FALSE(doc.is_discarded()) << r.out;
