@@ -44,8 +44,8 @@ void Bot::Release() {
     Feed(Vector2(0.f));
 }
 
-void Bot::Tap(Vector2 screenPoint) {
-    _input->Tap(screenPoint);
+void Bot::Tap(Vector2 screen) {
+    _input->Tap(screen, TAP_POINTER);
 }
 
 void Bot::Feed(Vector2 stick) {

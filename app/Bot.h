@@ -11,9 +11,9 @@ class ScriptedInput;
 
 namespace meadow::app {
 
-// The headless player's thumb. It plays only through the floating joystick, never by touching
-// the body: each skill is called once per frame, before the frame runs, and feeds the stick that
-// the joystick reads in that frame.
+// The headless player's thumb. It plays only through the floating joystick and taps on the
+// screen, never by touching the body: each skill is called once per frame, before the frame runs,
+// and feeds the stick that the joystick reads in that frame.
 class Bot {
 public:
     // Feeds the runtime's scripted input (added when the runtime has none).
@@ -24,8 +24,8 @@ public:
     bool WalkTo(Vector3 target, float arriveRadius);
     // Lets go of the stick.
     void Release();
-    // A finger's tap at a screen point (pixels, y down): down in the next frame, up in the one after.
-    void Tap(Vector2 screenPoint);
+    // A tap of a second finger at a screen point (pixels, y down): down this frame, up the next.
+    void Tap(Vector2 screen);
 
     // The stick last fed, x right and y up, -1..1.
     Vector2 stick() const { return _stick; }
@@ -36,6 +36,9 @@ public:
     static Vector2 StickFor(const Vector3& worldDirection, float cameraYaw);
 
 private:
+    // Apart from the joystick's pointer.
+    static constexpr int TAP_POINTER = 7;
+
     void Feed(Vector2 stick);
 
     ScriptedInput* _input;

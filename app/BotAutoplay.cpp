@@ -1,5 +1,10 @@
 #include "app/BotAutoplay.h"
 
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/ReviewPanel.h"
+#include "game/ui/UIController.h"
+
 #include "app/Bot.h"
 #include "app/BotUpgrades.h"
 #include "engine/core/GameObject.h"
@@ -116,6 +121,27 @@ bool BotAutoplay::AnswerDogPanel() {
     return true;
 }
 
+bool BotAutoplay::AnswerPrompt() {
+    if (!_ui) {
+        _ui = Ref<UIController>(FindObjectOfType<UIController>());
+    }
+    UIController* ui = _ui.get();
+    ReviewPanel* prompt = ui ? ui->GetPanel<ReviewPanel>() : nullptr;
+    if (!prompt || ui->currentUIPanel() != UIController::UIPanelType::Review) {
+        _answered = false;
+        return false;
+    }
+    _bot.Release();
+    Button* no = prompt->noButton();
+    if (!_answered && no && !prompt->sliding()) {
+        if (const RectTransform* rect = RectTransform::Of(no->gameObject())) {
+            _bot.Tap(rect->GetScreenRect().center());
+            _answered = true;
+        }
+    }
+    return true;
+}
+
 bool BotAutoplay::FetchDog(int step) {
     if (step < static_cast<int>(TutorStep::BuyGrassWorker) || SaveManager::GetSaveDataByType(AnimalType::Dog)) {
         return false;
@@ -129,6 +155,9 @@ bool BotAutoplay::FetchDog(int step) {
 }
 
 void BotAutoplay::Tick() {
+    if (AnswerPrompt()) {
+        return;
+    }
     Tutor* tutor = FindTutor();
     const int current = tutor ? tutor->GetCurrentStep() : -1;
     if (AnswerDogPanel() || FetchDog(current)) {

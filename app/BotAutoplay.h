@@ -97,6 +97,9 @@ private:
     // From the first task after the restaurant's on, the bot walks to the dog's zone once while it
     // has no dog. True while on the way.
     bool FetchDog(int step);
+    // While the review prompt is up the thumb answers it (no) once the box is at rest, and does
+    // nothing else; true while it is up.
+    bool AnswerPrompt();
     void OnTutorEvent(int newStep);
     void StandOn(Transform* target);
     void Harvest(Transform* target);
@@ -138,6 +141,7 @@ private:
     Ref<Tutor> _tutor;
     Ref<UIController> _ui;
     int _tapWait = 0;
+    bool _answered = false;
     Subscription _subscription;
     std::vector<CompletedTask> _completed;
     Skill _skill = Skill::Idle;

@@ -27,7 +27,7 @@ bool ParseUint(const std::string& text, uint64_t& out) {
 const char* Usage() {
     return "usage: meadow [--headless] [--seconds S] [--autoplay] [--seed N] [--data-dir DIR] [--new-game]\n"
            "              [--report json] [--screenshot FILE --at S] [--size WxH] [--mute] [--no-telemetry]\n"
-           "              [--open-upgrades TAB] [--help]\n"
+           "              [--fast-start] [--open-upgrades TAB] [--help]\n"
            "\n"
            "  --headless        run without a window, as fast as possible, with a fixed frame time\n"
            "  --seconds S       stop after S simulated seconds, up to 1000000 (headless default 10)\n"
@@ -43,6 +43,8 @@ const char* Usage() {
            "  --size WxH        window size in pixels (default 540x960)\n"
            "  --mute            open no sound device (headless runs never open one)\n"
            "  --no-telemetry    write no telemetry at all\n"
+           "  --fast-start      in a window: the game scene takes over as soon as it is built, without the\n"
+           "                    loading bar's minimum time (headless runs always start so)\n"
            "  --help            show this text\n";
 }
 
@@ -68,6 +70,8 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
             o.mute = true;
         } else if (arg == "--no-telemetry") {
             o.noTelemetry = true;
+        } else if (arg == "--fast-start") {
+            o.fastStart = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--seconds") {

@@ -14,6 +14,7 @@ struct Options {
     bool mute = false;
     bool help = false;
     bool reportJson = false;
+    bool fastStart = false;
     std::optional<float> seconds;
     uint64_t seed = 1;
     std::string dataDir;

@@ -14,6 +14,7 @@
 #include "engine/storage/DataDirectory.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GameSummary.h"
+#include "game/core/SceneLoader.h"
 #include "game/ui/UIController.h"
 #include "game/upgrades/UpgradeUIController.h"
 
@@ -32,6 +33,20 @@ GameSession::~GameSession() {
 }
 
 bool GameSession::Start(std::string& error) {
+    if (!Open(error, true)) {
+        return false;
+    }
+    while (!_started && !StartFailed(error)) {
+        Frame(_frameTime);
+    }
+    return _started;
+}
+
+bool GameSession::Begin(std::string& error) {
+    return Open(error, _options.headless || _options.fastStart);
+}
+
+bool GameSession::Open(std::string& error, bool skipWaits) {
     _dataDir = DataDirectory::Resolve(_options.dataDir);
     // Two processes on one store would mix their records.
     if (!DataDirectory::Lock(_dataDir, error)) {
@@ -63,26 +78,16 @@ bool GameSession::Start(std::string& error) {
     _runtime = std::make_unique<Runtime>();
     AssetSystem::Install();
     SceneManager::SetBuildList(settings.scenes);
-    // The loading scene brings the objects that live for the whole run (the telemetry facade);
-    // the game scene follows at once.
+    _frameTime = settings.headlessFrameTime;
+    // The loading scene brings the objects that live for the whole run (the telemetry facade) and
+    // the loader, which brings in the game scene over the next frames.
+    SceneLoader::SetSkipWaits(skipWaits);
+    RoutineFailures::Clear();
     if (!SceneManager::LoadScene(0, &error)) {
         return false;
     }
-    if (SceneManager::sceneCountInBuildSettings() > 1 && !SceneManager::LoadScene(1, &error)) {
-        return false;
-    }
-    // The loading frame: the scene's composition root initialises everything in it. A routine
-    // that ends with an exception there leaves the game half made, so the start fails.
-    RoutineFailures::Clear();
-    _runtime->Frame(settings.headlessFrameTime);
-    if (RoutineFailures::Any()) {
-        error = "the game failed to start: " + RoutineFailures::First();
-        return false;
-    }
-    if (!_options.openUpgrades.empty()) {
-        OpenUpgrades(_options.openUpgrades == "workers" ? UpgradeGroupType::Worker : UpgradeGroupType::Player);
-    }
-    return true;
+    Frame(_frameTime);
+    return !StartFailed(error);
 }
 
 void GameSession::OpenUpgrades(UpgradeGroupType tab) {
@@ -110,6 +115,57 @@ void GameSession::ConfigureAudio() {
 
 void GameSession::Frame(float deltaTime) {
     _runtime->Frame(deltaTime);
+    if (!_started && _startError.empty()) {
+        FollowStart();
+    }
+}
+
+void GameSession::FollowStart() {
+    // A routine that ends with an exception before the game scene is put together leaves the game
+    // half made, so the start fails.
+    if (RoutineFailures::Any()) {
+        _startError = "the game failed to start: " + RoutineFailures::First();
+        return;
+    }
+    if (SceneManager::sceneCountInBuildSettings() < 2) {
+        _started = true; // nothing to load
+        return;
+    }
+    SceneLoader* loader = SceneLoader::Instance();
+    if (!loader) {
+        _startError = "the game failed to start: the loading scene " + SceneManager::buildList().front() +
+                      " has no SceneLoader, so the game scene is never loaded";
+        return;
+    }
+    if (std::string failed = loader->error(); !failed.empty()) {
+        _startError = "the game failed to start: " + failed;
+        return;
+    }
+    if (!loader->activated()) {
+        return;
+    }
+    // The game scene became active at the end of one frame; its loading frame is the next.
+    const uint64_t frame = _runtime->time().frameCount;
+    if (_activatedAt == 0) {
+        _activatedAt = frame;
+        _startSeconds = _runtime->time().time;
+    } else if (frame > _activatedAt) {
+        _started = true;
+        if (!_options.openUpgrades.empty()) {
+            OpenUpgrades(_options.openUpgrades == "workers" ? UpgradeGroupType::Worker : UpgradeGroupType::Player);
+        }
+    }
+}
+
+bool GameSession::StartFailed(std::string& error) {
+    if (!_started && _startError.empty()) {
+        FollowStart();
+    }
+    if (_startError.empty()) {
+        return false;
+    }
+    error = _startError;
+    return true;
 }
 
 void GameSession::Shutdown() {
@@ -152,6 +208,7 @@ std::string GameSession::ReportJson() const {
     report["scene"] = SceneManager::activeSceneName();
     report["simulatedSeconds"] = _runtime ? _runtime->time().time : 0.0;
     report["frames"] = _runtime ? _runtime->time().frameCount : 0;
+    report["startSeconds"] = _startSeconds;
     report["liveObjects"] = LiveObjectCount();
     report["prefs"] = keys;
     nlohmann::ordered_json game = nlohmann::ordered_json::object();

@@ -25,13 +25,18 @@ int RunWindowed(const Options& options) {
     }
     GameSession session(options);
     std::string error;
-    if (!session.Start(error)) {
+    // The window shows the loading scene while the game scene is built.
+    if (!session.Begin(error)) {
         std::fprintf(stderr, "meadow: %s\n", error.c_str());
         return 1;
     }
     WindowApp::RunOptions run;
     run.seconds = options.seconds.value_or(-1.f);
-    run.shouldStop = QuitRequested;
+    bool startFailed = false;
+    run.shouldStop = [&session, &error, &startFailed] {
+        startFailed = session.StartFailed(error);
+        return startFailed || QuitRequested();
+    };
     if (!options.screenshot.empty()) {
         run.screenshotPath = options.screenshot;
         run.screenshotAt = options.screenshotAt;
@@ -54,6 +59,10 @@ int RunWindowed(const Options& options) {
         run.beforeFrame = [&autoplay] { autoplay->Tick(); };
     }
     int code = app.Run(session.runtime(), run);
+    if (startFailed) {
+        std::fprintf(stderr, "meadow: %s\n", error.c_str());
+        return 1;
+    }
     if (code != 0) {
         std::fprintf(stderr, "meadow: cannot write the screenshot %s\n", options.screenshot.c_str());
     }

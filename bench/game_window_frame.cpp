@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/WindowApp.h"
 #include "engine/storage/Prefs.h"
+#include "game/core/SceneLoader.h"
 
 #include <SDL2/SDL.h>
 
@@ -103,9 +104,14 @@ int Run(int width, int height, int frames) {
     auto runtime = std::make_unique<Runtime>();
     AssetSystem::Install();
     std::string error;
-    if (!SceneManager::LoadScene(0, &error) || !SceneManager::LoadScene(1, &error)) {
+    // The loading scene's loader brings the farm in over a few frames.
+    SceneLoader::SetSkipWaits(true);
+    if (!SceneManager::LoadScene(0, &error)) {
         std::fprintf(stderr, "bench_game_window_frame: %s\n", error.c_str());
         return 1;
+    }
+    for (int i = 0; i < 600 && SceneManager::activeSceneName() != "Farm"; ++i) {
+        runtime->Frame(1.f / 60.f);
     }
     Timer* timer = runtime->AddSystem(std::make_unique<Timer>());
     const float frameTime = 1.f / 60.f;

@@ -17,6 +17,8 @@ void AssetSystem::Install(const std::string& root) {
     }
     SceneManager::SetDefaultLoader(&SceneFile::Load);
     SceneManager::SetLoader(&SceneFile::Load);
+    SceneManager::SetDefaultStagedLoader(&SceneFile::Stage);
+    SceneManager::SetStagedLoader(&SceneFile::Stage);
     const std::string path = Assets::Path("settings.json");
     if (!std::filesystem::exists(path)) {
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace meadow {
 
 class Scene;
+class SceneBuild;
 
 // Scene files (assets/scenes/*.json): {"objects": [object, ...]}, each object
 //   {"name", "active", "layer" (name or index), "tag",
@@ -27,6 +29,8 @@ public:
     static bool Load(const std::string& path, Scene& into, std::string& error);
     // The same from text; fileName is the name messages give.
     static bool LoadText(const std::string& text, const std::string& fileName, Scene& into, std::string& error);
+    // The same a part per Step, for loads spread over frames; the file is read at the first step.
+    static std::unique_ptr<SceneBuild> Stage(const std::string& path);
 
     // How messages name a file: "assets/<path under the root>" when it is under the root.
     static std::string DisplayName(const std::string& path);

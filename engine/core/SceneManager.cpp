@@ -29,9 +29,18 @@ const std::vector<std::string>& NoScenes() {
 void SceneManager::SetDefaultLoader(Loader loader) {
     SceneLoads::SetDefaultLoader(std::move(loader));
 }
+void SceneManager::SetDefaultStagedLoader(StagedLoader loader) {
+    SceneLoads::SetDefaultStagedLoader(std::move(loader));
+}
 void SceneManager::SetLoader(Loader loader) {
     if (SceneLoads* loads = Loads()) {
         loads->loader = std::move(loader);
+        loads->stagedLoader = nullptr;
+    }
+}
+void SceneManager::SetStagedLoader(StagedLoader loader) {
+    if (SceneLoads* loads = Loads()) {
+        loads->stagedLoader = std::move(loader);
     }
 }
 void SceneManager::SetBuildList(std::vector<std::string> sceneFiles) {
@@ -103,9 +112,13 @@ void SceneManager::Tick() {
         auto op = pending[i];
         if (!op->_loaded && op->_error.empty()) {
             std::unique_ptr<Scene> scene;
-            if (loads->Build(op->_index, scene, op->_error)) {
-                op->_loaded = std::move(scene);
-                op->_progress = 0.9f;
+            if (loads->BuildStep(op->_index, op->_build, scene, op->_error)) {
+                if (scene) {
+                    op->_loaded = std::move(scene);
+                    op->_progress = 0.9f;
+                } else {
+                    op->_progress = 0.9f * op->_build->progress();
+                }
             } else {
                 Log::Error("Loading scene failed: " + op->_error);
                 op->_done = true;

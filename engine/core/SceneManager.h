@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Routine.h"
+#include "engine/core/SceneBuild.h"
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ private:
     float _progress = 0.f;
     std::string _error;
     int _index = -1;
+    std::unique_ptr<SceneBuild> _build;
     std::unique_ptr<Scene> _loaded;
 };
 
@@ -36,11 +38,16 @@ class SceneManager {
 public:
     // Builds the scene from the file; returns false with a message on failure.
     using Loader = std::function<bool(const std::string& file, Scene& into, std::string& error)>;
+    // Starts a build of the file a part at a time, for asynchronous loads.
+    using StagedLoader = std::function<std::unique_ptr<SceneBuild>(const std::string& file)>;
 
-    // The loader of every runtime created from now on.
+    // The loaders of every runtime created from now on.
     static void SetDefaultLoader(Loader loader);
-    // The current runtime's loader and build list; no-ops without a runtime.
+    static void SetDefaultStagedLoader(StagedLoader loader);
+    // The current runtime's loaders and build list; no-ops without a runtime. A loader set alone
+    // serves asynchronous loads too (in one part): it drops the staged loader.
     static void SetLoader(Loader loader);
+    static void SetStagedLoader(StagedLoader loader);
     static void SetBuildList(std::vector<std::string> sceneFiles);
     static const std::vector<std::string>& buildList();
     static int sceneCountInBuildSettings();
@@ -53,9 +60,10 @@ public:
     // asked from a callback is never freed under its feet. False (with error) when the file fails
     // to load; the active scene and the pending destroys are then left as they were.
     static bool LoadScene(int index, std::string* error = nullptr);
-    // Builds on a later frame (after routines); the new scene replaces the active one at the end
-    // of the first frame in which allowSceneActivation is true, and the operation is done then
-    // (with an error if another scene change asked in that frame came after it).
+    // Builds on later frames (after routines), one part per frame with the staged loader, so
+    // progress climbs to 0.9 with the parts; the new scene replaces the active one at the end of
+    // the first frame in which it is built and allowSceneActivation is true, and the operation is
+    // done then (with an error if another scene change asked in that frame came after it).
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int index);
     // Drives pending asynchronous loads; called once per frame by the runtime's scene system.
     static void Tick();

@@ -6,6 +6,7 @@
 #include "game/resources/BackStacker.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
+#include "game/ui/UIController.h"
 
 namespace meadow {
 
@@ -46,6 +47,11 @@ std::vector<std::pair<std::string, std::string>> GameSummary::Collect() {
         out.emplace_back("tutorialStep", std::to_string(step));
         out.emplace_back("tutorialTask", step < TUTOR_STEP_COUNT ? Quoted(TutorStepName(static_cast<TutorStep>(step)))
                                                                  : std::string("null"));
+    }
+    if (const UIController* ui = FindObjectOfType<UIController>()) {
+        const auto& names = MeadowEnumNames(static_cast<UIController::UIPanelType*>(nullptr)).names;
+        const auto index = static_cast<size_t>(ui->currentUIPanel());
+        out.emplace_back("panel", index < names.size() ? Quoted(names[index]) : std::string("null"));
     }
     if (const PlayerController* player = FindObjectOfType<PlayerController>()) {
         if (const BackStacker* stack = player->GetComponent<BackStacker>()) {

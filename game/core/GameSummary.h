@@ -11,7 +11,8 @@ class GameSummary {
 public:
     // "money" (integer), "upgradeLevels" (object: upgrade type name -> level) and
     // "builtConstructions" (array of the names of the bought constructions, in record order),
-    // all from the live save records.
+    // all from the live save records; "tutorialStep", "tutorialTask", "panel" (the current panel's
+    // type name) and "carried" from the scene when it has them.
     static std::vector<std::pair<std::string, std::string>> Collect();
 };
 

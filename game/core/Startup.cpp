@@ -18,6 +18,7 @@
 #include "game/construction/Builder.h"
 #include "game/construction/BuildersOrderController.h"
 #include "game/core/GlobalTimer.h"
+#include "game/core/ReviewActivator.h"
 #include "game/core/SaveManager.h"
 #include "game/fields/Field.h"
 #include "game/player/CameraMovement.h"
@@ -129,6 +130,7 @@ void Startup::RunLoadingSteps() {
     InitArrow();
     InitTutor();
     InitBuildOrder();
+    InitReview();
     _loaded = true;
 }
 
@@ -351,6 +353,13 @@ void Startup::InitBuildOrder() {
     if (auto* order = FindObjectOfType<BuildersOrderController>()) {
         order->Init(_builders, _tutor);
     }
+}
+
+// Step 28: the review prompt counts the play time of this scene start and waits for a moment
+// when no other panel is open.
+void Startup::InitReview() {
+    _reviewActivator = std::make_unique<ReviewActivator>();
+    _reviewActivator->Init(this, _uIController, _timeBeforeShowingReviewPanel);
 }
 
 } // namespace meadow

@@ -18,6 +18,7 @@ class GlobalTimer;
 class PlayerController;
 class ResourceChunkFactory;
 class ResourcePrefabsContainer;
+class ReviewActivator;
 class Tutor;
 class UIController;
 class UpgradeBlockerStatus;
@@ -96,6 +97,7 @@ private:
     void InitAnimalTriggers();
     void InitWorkers();
     void InitBuildOrder();
+    void InitReview();
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
     UpgradeDataContainer* _upgradeDataContainer = nullptr;
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<ResourceChunkFactory> _resourceChunkFactory;
     std::unique_ptr<UpgradeUpdater> _upgradeUpdater;
     std::unique_ptr<UpgradeBlockerStatus> _upgradeBlockerStatus;
+    std::unique_ptr<ReviewActivator> _reviewActivator;
     GlobalTimer* _globalTimer = nullptr;
     PlayerController* _playerController = nullptr;
     UIController* _uIController = nullptr;

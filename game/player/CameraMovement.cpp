@@ -77,6 +77,19 @@ void CameraMovement::ZoomForSkinSwitch() {
     GoToPose(base + _positionForSkins, _rotationForSkins, _durationForSkins, _easeForSkins);
 }
 
+void CameraMovement::ReturnToTarget(const Vector3& eulerAngles, float duration) {
+    Transform* target = GetCurrentTarget();
+    if (!target) {
+        _isFollow = true;
+        return;
+    }
+    _isFollow = false;
+    Tweens::DoMove(transform(), target->position() + GetZoomedOffset(), duration)
+        .SetEase(Ease::InOutSine)
+        .OnComplete([this] { _isFollow = true; });
+    Tweens::DoRotate(transform(), eulerAngles, duration).SetEase(Ease::InOutSine);
+}
+
 void CameraMovement::ZoomForCowSex() {
     GoToPose(_positionForCowSex, _rotationForCowSex, _durationForCowSex, _easeForCowSex);
 }

@@ -25,6 +25,10 @@ public:
     void ZoomForAnimalSwitch();
     void ZoomForSkinSwitch();
     void ZoomForCowSex();
+    // Flies back behind the target with the given heading (the one it followed with) and follows
+    // it again once there.
+    void ReturnToTarget(const Vector3& eulerAngles, float duration);
+    float durationForCowSex() const { return _durationForCowSex; }
 
     float zoom() const { return _zoom; }
     void SetZoom(float zoom) { _zoom = zoom; }

@@ -182,5 +182,25 @@ TEST_F(HeadlessRunTest, AnExceptionInTheLoadingFrameFailsTheStartWithExitOne) {
         << r.out;
 }
 
+// A game scene that cannot be built stops the loading with exit 1 and the file's message.
+TEST_F(HeadlessRunTest, ABrokenGameSceneFailsTheStartWithExitOne) {
+    namespace fs = std::filesystem;
+    const fs::path assets = dir / "assets";
+    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
+    const fs::path farm = assets / "scenes" / "Farm.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
+    doc["objects"].push_back({{"name", "Stray"}, {"components", {{{"type", "NoSuchComponent"}}}}});
+    std::ofstream(farm) << doc.dump(2);
+
+    RunResult r =
+        test::RunMeadowProcess("--headless --seconds 3 --no-telemetry --data-dir " + (dir / "data").string() + " 2>&1",
+                               "MEADOW_ASSETS=" + assets.string());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("meadow: the game failed to start: assets/scenes/Farm.json: object \"Stray\": unknown "
+                         "component type \"NoSuchComponent\""),
+              std::string::npos)
+        << r.out;
+}
+
 } // namespace
 } // namespace meadow

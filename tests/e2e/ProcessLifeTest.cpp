@@ -72,9 +72,11 @@ TEST_F(ProcessLifeTest, TermAndIntAreANormalQuitThatSavesEverything) {
         std::ifstream in(quitReport);
         nlohmann::json atQuit = nlohmann::json::parse(in, nullptr, false);
         ASSERT_FALSE(atQuit.is_discarded()) << "a normal quit prints its report";
-        const double played = atQuit["simulatedSeconds"].get<double>();
-        EXPECT_GT(played, 0.0);
-        EXPECT_LT(played, 1999.0) << "ended by the signal, not by its time";
+        const double ran = atQuit["simulatedSeconds"].get<double>();
+        EXPECT_GT(ran, 0.0);
+        EXPECT_LT(ran, 1999.0) << "ended by the signal, not by its time";
+        // The loading before the game scene's first frame is no play.
+        const double played = ran - atQuit["startSeconds"].get<double>();
 
         ASSERT_TRUE(Prefs::Open((dir / Prefs::FILE_NAME).string()));
         nlohmann::json stored = nlohmann::json::object();

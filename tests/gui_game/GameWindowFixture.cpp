@@ -1,5 +1,7 @@
 #include "GameWindowFixture.h"
 
+#include "game/core/SceneLoader.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -50,8 +52,13 @@ void GameWindowFixture::SetUp() {
     AssetSystem::Install();
     std::string error;
     ASSERT_GE(SceneManager::sceneCountInBuildSettings(), 2);
+    // The loading scene's loader brings the farm in over a few frames; the next frame is its first.
+    SceneLoader::SetSkipWaits(true);
     ASSERT_TRUE(SceneManager::LoadScene(0, &error)) << error;
-    ASSERT_TRUE(SceneManager::LoadScene(1, &error)) << error;
+    for (int i = 0; i < 600 && SceneManager::activeSceneName() != "Farm"; ++i) {
+        runtime->Frame(FRAME);
+    }
+    ASSERT_EQ(SceneManager::activeSceneName(), "Farm");
 }
 
 void GameWindowFixture::TearDown() {

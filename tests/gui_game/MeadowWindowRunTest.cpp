@@ -36,6 +36,9 @@ RunResult RunMeadow(const std::string& args, const std::string& env = "") {
     return RunMeadowProcess(args, LeakCheckEnv() + " " + env);
 }
 
+// Window times count the loading too: a fast start takes about 19 frames (a root object of the
+// farm each, the document, the references, the hand-over), each at most 0.1 s of game time however
+// slow the machine, so the farm is in and its loading screen faded by about 2.3 s.
 class MeadowWindowRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,7 +47,7 @@ protected:
         }
     }
 
-    std::string Common() const { return "--new-game --no-telemetry --data-dir " + dir.string(); }
+    std::string Common() const { return "--new-game --no-telemetry --fast-start --data-dir " + dir.string(); }
 
     ScratchDir scratch{"meadow-window"};
     const std::filesystem::path& dir = scratch.path();
@@ -58,7 +61,7 @@ TEST_F(MeadowWindowRunTest, ScreenshotAtTheGivenTimeIsWrittenAndTheRunEnds) {
     for (const Case& c : {Case{"", 540, 960}, Case{"--size 360x640", 360, 640}}) {
         const std::string shot = (dir / "shot.png").string();
         std::filesystem::remove(shot);
-        RunResult r = RunMeadow(Common() + " " + c.size + " --screenshot " + shot + " --at 0.5 2>&1");
+        RunResult r = RunMeadow(Common() + " " + c.size + " --screenshot " + shot + " --at 2.5 2>&1");
         EXPECT_EQ(r.exitCode, 0) << r.out;
         Picture picture;
         ASSERT_TRUE(picture.Load(shot)) << r.out;
@@ -81,20 +84,78 @@ TEST_F(MeadowWindowRunTest, WithoutAWindowTheRunEndsWithItsOwnExitCode) {
     EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
 }
 
+// The window shows the loading while the game scene is built; one that cannot be built ends the
+// run there with exit 1 and the file's message.
+TEST_F(MeadowWindowRunTest, ABrokenGameSceneEndsTheWindowRunWithExitOne) {
+    namespace fs = std::filesystem;
+    const fs::path assets = dir / "assets";
+    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
+    const fs::path farm = assets / "scenes" / "Farm.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
+    doc["objects"].push_back({{"name", "Stray"}, {"components", {{{"type", "NoSuchComponent"}}}}});
+    std::ofstream(farm) << doc.dump(2);
+    RunResult r = RunMeadow(Common() + " --seconds 5 2>&1", "MEADOW_ASSETS=" + assets.string());
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("meadow: the game failed to start: assets/scenes/Farm.json: object \"Stray\""),
+              std::string::npos)
+        << r.out;
+}
+
+// With a short play time set in the scene, the review prompt comes up in the window run after
+// it; the next start on the same device never shows it again.
+TEST_F(MeadowWindowRunTest, TheReviewPromptComesOnceAfterThePlayTime) {
+    namespace fs = std::filesystem;
+    const fs::path assets = dir / "assets";
+    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
+    const fs::path farm = assets / "scenes" / "Farm.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
+    bool changed = false;
+    for (auto& object : doc["objects"]) {
+        if (object.value("name", "") == "Startup") {
+            for (auto& component : object["components"]) {
+                if (component["type"] == "Startup") {
+                    component["fields"]["_timeBeforeShowingReviewPanel"] = 1;
+                    changed = true;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(changed);
+    std::ofstream(farm) << doc.dump(2);
+    const std::string env = "MEADOW_ASSETS=" + assets.string();
+    const std::string data = " --no-telemetry --fast-start --data-dir " + (dir / "data").string();
+
+    struct Case {
+        const char* name;
+        const char* flags;
+        const char* panel;
+    };
+    for (const Case& c : {Case{"first start", " --new-game", "Review"}, Case{"restart", "", "Ingame"}}) {
+        SCOPED_TRACE(c.name);
+        RunResult r = RunMeadow(std::string(c.flags) + data + " --seconds 3.5 --report json 2>/dev/null", env);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << r.out;
+        EXPECT_EQ(report["game"]["panel"], c.panel);
+        EXPECT_EQ(report["prefs"]["IS_APP_RATED"], 1);
+    }
+}
+
 TEST_F(MeadowWindowRunTest, ATimedRunSavesOnTheWayOutAndReports) {
-    RunResult r = RunMeadow(Common() + " --seconds 0.5 --report json 2>/dev/null");
+    RunResult r = RunMeadow(Common() + " --seconds 2.5 --report json 2>/dev/null");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << r.out;
     EXPECT_EQ(doc["scene"], "Farm");
-    EXPECT_GE(doc["simulatedSeconds"].get<double>(), 0.5);
+    EXPECT_GE(doc["simulatedSeconds"].get<double>(), 2.5);
     EXPECT_EQ(doc["prefs"]["Farm_SaveData"], "{\"Money\":50}");
     EXPECT_TRUE(doc["prefs"].contains("GlobalTimer")) << "written by the loss of focus at the end";
 }
 
 TEST_F(MeadowWindowRunTest, WithAReportTheBotsTaskLinesGoToStderrAndStdoutHoldsTheReportAlone) {
     const std::string log = (dir / "stderr.txt").string();
-    RunResult r = RunMeadow(Common() + " --autoplay --seconds 2.5 --report json 2>" + log);
+    // The first task takes about 2.1 s of play, after the loading (1.9 s at most).
+    RunResult r = RunMeadow(Common() + " --autoplay --seconds 4.5 --report json 2>" + log);
     ASSERT_EQ(r.exitCode, 0) << r.out;
     nlohmann::json doc = nlohmann::json::parse(r.out, nullptr, false);
     EXPECT_FALSE(doc.is_discarded()) << r.out;

@@ -186,6 +186,68 @@ TEST_F(SceneFileTest, SceneManagerLoadsFilesFromTheBuildList) {
     SceneManager::SetBuildList({});
 }
 
+// An asynchronous load builds a root object per frame, apart from every scene: the progress climbs
+// to 0.9 step by step and nothing wakes until the scene takes over.
+TEST_F(SceneFileTest, AsynchronousLoadsBuildARootObjectPerFrame) {
+    Write("scenes/Main.json", R"({"objects": [
+        {"name": "Barn", "components": [{"type": "TRefs", "fields": {"_stacker": "Shed"}}]},
+        {"name": "Field"},
+        {"name": "Shed", "components": [{"type": "TStacker"}]}]})");
+    SceneManager::SetBuildList({"scenes/Main.json"});
+    auto op = SceneManager::LoadSceneAsync(0);
+    op->allowSceneActivation = false;
+    std::vector<float> seen;
+    for (int i = 0; i < 20 && op->progress() < 0.9f; ++i) {
+        Frames(1);
+        seen.push_back(op->progress());
+    }
+    // The document, three roots and the references.
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()) && std::adjacent_find(seen.begin(), seen.end()) == seen.end())
+        << "rises at every step";
+    EXPECT_GT(seen.front(), 0.f);
+    EXPECT_FLOAT_EQ(seen.back(), 0.9f);
+    EXPECT_TRUE(Events().empty()) << "nothing wakes while activation is held";
+    EXPECT_EQ(FindObjectOfType<TStacker>(), nullptr);
+
+    op->allowSceneActivation = true;
+    Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->error().empty()) << op->error();
+    EXPECT_EQ(SceneManager::activeSceneName(), "Main");
+    auto* refs = Find("Barn")->GetComponent<TRefs>();
+    ASSERT_NE(refs, nullptr);
+    EXPECT_EQ(refs->_stacker, Find("Shed")->GetComponent<TStacker>());
+    SceneManager::SetBuildList({});
+}
+
+// A root that fails on a later frame ends the load with the file's message: the active scene
+// stays, nothing of the file woke, and what the failing part loaded leaves the cache.
+TEST_F(SceneFileTest, AnAsynchronousLoadThatFailsMidwayLeavesNothingBehind) {
+    Write("data/Catalogue.json", R"({"type": "TCatalogue", "fields": {"_maps": [{"Price": 1}]}})");
+    Write("scenes/Broken.json", R"({"objects": [
+        {"name": "Barn", "components": [{"type": "TStacker"}]},
+        {"name": "Shed", "components": [{"type": "TRefs", "fields": {"_catalogue": "asset:Catalogue"}},
+                                        {"type": "TNope"}]}]})");
+    MustLoad(R"({"objects": [{"name": "Here"}]})");
+    Scene* before = SceneManager::GetActiveScene();
+    Events().clear();
+    SceneManager::SetBuildList({"scenes/Broken.json"});
+    auto op = SceneManager::LoadSceneAsync(0);
+    for (int i = 0; i < 10 && !op->isDone(); ++i) {
+        Frames(1);
+    }
+    ASSERT_TRUE(op->isDone());
+    EXPECT_NE(op->error().find("assets/scenes/Broken.json: object \"Shed\": unknown component type \"TNope\""),
+              std::string::npos)
+        << op->error();
+    EXPECT_EQ(SceneManager::GetActiveScene(), before);
+    EXPECT_NE(Find("Here"), nullptr);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(TCatalogue::live, 0);
+    SceneManager::SetBuildList({});
+}
+
 TEST_F(SceneFileTest, DisplayNamesArePathsUnderTheAssetsFolder) {
     EXPECT_EQ(SceneFile::DisplayName(Assets::Path("scenes/Farm.json")), "assets/scenes/Farm.json");
     EXPECT_EQ(SceneFile::DisplayName("/elsewhere/Farm.json"), "/elsewhere/Farm.json");

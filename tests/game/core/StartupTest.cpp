@@ -272,8 +272,8 @@ TEST_F(StartupTest, SummaryOfTheLiveRecords) {
                                                   R"("FirstIslandWorkerCapacity":0,"FirstIslandWorkerSpeed":0,)"
                                                   R"("SecondIslandWorkerCapacity":0,"SecondIslandWorkerSpeed":0})"),
                             Pair("builtConstructions", R"(["Field","BarnCow_1"])"), Pair("tutorialStep", "0"),
-                            Pair("tutorialTask", R"("BuyField")"), Pair("carried", R"({"weight":0,"capacity":20})"),
-                            Pair("playerSpeed", "300")));
+                            Pair("tutorialTask", R"("BuyField")"), Pair("panel", R"("Ingame")"),
+                            Pair("carried", R"({"weight":0,"capacity":20})"), Pair("playerSpeed", "300")));
 }
 
 } // namespace
