@@ -29,6 +29,7 @@
 #include "game/workers/AnimalTrigger.h"
 #include "game/workers/DogPanel.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -535,12 +536,27 @@ void BotAutoplay::Harvest(Transform* target) {
     Walk(field->GetGrassPositionV3ByIndex(_plant), PLANT_RADIUS * 0.5f);
 }
 
-Vector3 BotAutoplay::ByTheBridges(const Vector3& at, const Vector3& goal) const {
-    for (Builder* zone : FindObjectsOfType<Builder>(true)) {
-        const BuilderType type = zone->GetBuilderType();
-        GameObject* bridge = zone->GetBuilding();
-        if ((type != BuilderType::Bridge && type != BuilderType::Bridge_2) || !zone->IsBuild() || !bridge ||
-            !bridge->activeInHierarchy()) {
+const std::vector<Ref<Builder>>& BotAutoplay::BridgeZones() {
+    const bool gone =
+        std::any_of(_bridgeZones.begin(), _bridgeZones.end(), [](const Ref<Builder>& zone) { return !zone.get(); });
+    if (!_bridgeZonesFound || gone) {
+        _bridgeZones.clear();
+        for (Builder* zone : FindObjectsOfType<Builder>(true)) {
+            const BuilderType type = zone->GetBuilderType();
+            if (type == BuilderType::Bridge || type == BuilderType::Bridge_2) {
+                _bridgeZones.emplace_back(zone);
+            }
+        }
+        _bridgeZonesFound = true;
+    }
+    return _bridgeZones;
+}
+
+Vector3 BotAutoplay::ByTheBridges(const Vector3& at, const Vector3& goal) {
+    for (const Ref<Builder>& ref : BridgeZones()) {
+        Builder* zone = ref.get();
+        GameObject* bridge = zone ? zone->GetBuilding() : nullptr;
+        if (!zone || !zone->IsBuild() || !bridge || !bridge->activeInHierarchy()) {
             continue;
         }
         BoxCollider* deckCollider = nullptr;

@@ -11,6 +11,7 @@
 
 namespace meadow {
 class BackStacker;
+class Builder;
 class Field;
 class Transform;
 class Tutor;
@@ -132,7 +133,10 @@ private:
     Field* FieldAt(Transform* target) const;
     // The next point on the way to the goal: the near end of a bridge that lies between the two,
     // then its far end; the goal itself otherwise.
-    Vector3 ByTheBridges(const Vector3& at, const Vector3& goal) const;
+    Vector3 ByTheBridges(const Vector3& at, const Vector3& goal);
+    // The zones that sell bridges, found once: a search of the scene with its hidden objects costs
+    // more than the rest of the frame.
+    const std::vector<Ref<Builder>>& BridgeZones();
     // Walks towards the goal around whatever blocks the straight line; true once there.
     bool Walk(Vector3 goal, float radius);
 
@@ -140,6 +144,8 @@ private:
     std::unique_ptr<BotUpgrades> _upgrades;
     Ref<Tutor> _tutor;
     Ref<UIController> _ui;
+    std::vector<Ref<Builder>> _bridgeZones;
+    bool _bridgeZonesFound = false;
     int _tapWait = 0;
     bool _answered = false;
     Subscription _subscription;
