@@ -77,10 +77,10 @@ protected:
 const char* const FIRST_TASKS[] = {"BuyField", "CollectGrass", "ButCow1", "FeedCow", "CollectMilk", "PourMilk"};
 constexpr size_t FIRST_TASK_COUNT = sizeof FIRST_TASKS / sizeof FIRST_TASKS[0];
 
-// Ten simulated minutes; two in the sanitizer build, which plays them some forty times slower and
-// still sees the first twelve tasks.
+// Ten simulated minutes; four in the sanitizer build, which plays them some forty times slower and
+// still sees the egg task (done at about 130 s).
 TEST_F(AutoplayTest, AFreshGameCompletesTheFirstSixTasksInOrderAndTheSameSeedPlaysTheSame) {
-    const double seconds = test::UNDER_SANITIZER ? 120.0 : 600.0;
+    const double seconds = test::UNDER_SANITIZER ? 240.0 : 600.0;
     const RunResult first = RunMeadow(Args(seconds, dir / "a"));
     ASSERT_EQ(first.exitCode, 0) << first.out;
     ASSERT_GE(first.tasks.size(), FIRST_TASK_COUNT) << first.out;
