@@ -39,6 +39,9 @@ protected:
                                     extra + " >" + out + " 2>/dev/null";
         pid_t child = fork();
         if (child == 0) {
+            // A test runner started as a background job passes SIGINT on ignored, and the game keeps
+            // an ignored signal ignored; this run is to get it.
+            std::signal(SIGINT, SIG_DFL);
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
