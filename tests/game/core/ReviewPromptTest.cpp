@@ -17,6 +17,7 @@
 #include "game/core/SettingsKeysContainer.h"
 #include "game/core/Startup.h"
 #include "game/ui/UIController.h"
+#include "support/FarmScene.h"
 #include "support/SetField.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +47,9 @@ protected:
 
     // A scene start with the prompt after `seconds` of play; the store is kept across starts.
     void StartFarm(int seconds) {
-        runtime.reset();
-        Input::Reset();
-        GraphicRaycaster::ClearWorldCamera();
-        Random::InitState(1);
-        runtime = std::make_unique<Runtime>();
-        AssetSystem::Install();
-        input = runtime->AddSystem(std::make_unique<ScriptedInputSystem>());
-        const auto& list = SceneManager::buildList();
-        const auto farm = std::find(list.begin(), list.end(), "scenes/Farm.json");
-        ASSERT_NE(farm, list.end());
         std::string error;
-        ASSERT_TRUE(SceneManager::LoadScene(static_cast<int>(farm - list.begin()), &error)) << error;
+        input = test::LoadFarmScene(runtime, error);
+        ASSERT_NE(input, nullptr) << error;
         Startup* startup = FindObjectOfType<Startup>();
         ASSERT_NE(startup, nullptr);
         ASSERT_TRUE(test::SetField(*startup, "_timeBeforeShowingReviewPanel", seconds));

@@ -19,6 +19,7 @@
 #include "game/tutorial/TutorUIPanel.h"
 #include "game/ui/IngamePanel.h"
 #include "game/ui/UIController.h"
+#include "support/FarmScene.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +35,11 @@ class FarmPanelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetEcho(false);
-        Input::Reset();
-        GraphicRaycaster::ClearWorldCamera();
         Prefs::OpenInMemory();
         Prefs::DeleteAll();
-        Random::InitState(1);
-        runtime = std::make_unique<Runtime>();
-        AssetSystem::Install();
-        input = runtime->AddSystem(std::make_unique<ScriptedInputSystem>());
-        const auto& list = SceneManager::buildList();
-        const auto farm = std::find(list.begin(), list.end(), "scenes/Farm.json");
-        ASSERT_NE(farm, list.end());
         std::string error;
-        ASSERT_TRUE(SceneManager::LoadScene(static_cast<int>(farm - list.begin()), &error)) << error;
+        input = test::LoadFarmScene(runtime, error);
+        ASSERT_NE(input, nullptr) << error;
         runtime->Frame(FRAME); // the composition root's loading frame
         ui = FindObjectOfType<UIController>();
         ASSERT_NE(ui, nullptr);

@@ -29,6 +29,7 @@
 #include "game/upgrades/UpgradePanelCell.h"
 #include "game/upgrades/UpgradeUIController.h"
 #include "game/workers/AnimalsController.h"
+#include "support/FarmScene.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +48,11 @@ class UpgradePanelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetEcho(false);
-        Input::Reset();
-        GraphicRaycaster::ClearWorldCamera();
         Prefs::OpenInMemory();
         Prefs::DeleteAll();
-        Random::InitState(1);
-        runtime = std::make_unique<Runtime>();
-        AssetSystem::Install();
-        input = runtime->AddSystem(std::make_unique<ScriptedInputSystem>());
-        const auto& list = SceneManager::buildList();
-        const auto farm = std::find(list.begin(), list.end(), "scenes/Farm.json");
-        ASSERT_NE(farm, list.end());
         std::string error;
-        ASSERT_TRUE(SceneManager::LoadScene(static_cast<int>(farm - list.begin()), &error)) << error;
+        input = test::LoadFarmScene(runtime, error);
+        ASSERT_NE(input, nullptr) << error;
         runtime->Frame(FRAME);
         startup = FindObjectOfType<Startup>();
         ui = FindObjectOfType<UIController>();

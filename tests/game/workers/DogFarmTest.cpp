@@ -32,6 +32,7 @@
 #include "game/workers/AnimalsController.h"
 #include "game/workers/DogBehaviour.h"
 #include "game/workers/DogPanel.h"
+#include "support/FarmScene.h"
 
 #include <gtest/gtest.h>
 
@@ -59,18 +60,9 @@ protected:
 
     // Loads the Farm scene in a new runtime on the store as it is, and runs its loading frame.
     void Start() {
-        runtime.reset();
-        Input::Reset();
-        GraphicRaycaster::ClearWorldCamera();
-        Random::InitState(1);
-        runtime = std::make_unique<Runtime>();
-        AssetSystem::Install();
-        input = runtime->AddSystem(std::make_unique<ScriptedInputSystem>());
-        const auto& list = SceneManager::buildList();
-        const auto farm = std::find(list.begin(), list.end(), "scenes/Farm.json");
-        ASSERT_NE(farm, list.end());
         std::string error;
-        ASSERT_TRUE(SceneManager::LoadScene(static_cast<int>(farm - list.begin()), &error)) << error;
+        input = test::LoadFarmScene(runtime, error);
+        ASSERT_NE(input, nullptr) << error;
         activations = 0;
         Frames(1);
         startup = FindObjectOfType<Startup>();
