@@ -153,24 +153,21 @@ TEST_F(HeadlessRunTest, TheSameSeedGivesTheSameRun) {
 // Each value of the field is within its limits, but the grid they make is not: the loading frame's
 // routine ends with an exception, and the run stops there with exit 1 and the reason.
 TEST_F(HeadlessRunTest, AnExceptionInTheLoadingFrameFailsTheStartWithExitOne) {
-    namespace fs = std::filesystem;
-    const fs::path assets = dir / "assets";
-    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
-    const fs::path farm = assets / "scenes" / "Farm.json";
-    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
-    bool changed = false;
-    for (auto& object : doc["objects"]) {
-        if (object.value("name", "") == "GrassField") {
-            for (auto& component : object["children"][0]["children"][0]["components"]) {
-                if (component["type"] == "BoxCollider") {
-                    component["fields"]["size"] = {10000, 1, 10000};
-                    changed = true;
+    const std::filesystem::path assets = test::CopyAssetsWithFarm(dir, [](nlohmann::json& doc) {
+        bool changed = false;
+        for (auto& object : doc["objects"]) {
+            if (object.value("name", "") == "GrassField") {
+                for (auto& component : object["children"][0]["children"][0]["components"]) {
+                    if (component["type"] == "BoxCollider") {
+                        component["fields"]["size"] = {10000, 1, 10000};
+                        changed = true;
+                    }
                 }
             }
         }
-    }
-    ASSERT_TRUE(changed);
-    std::ofstream(farm) << doc.dump(2);
+        return changed;
+    });
+    ASSERT_FALSE(assets.empty());
 
     RunResult r =
         test::RunMeadowProcess("--headless --seconds 3 --no-telemetry --data-dir " + (dir / "data").string() + " 2>&1",
@@ -184,13 +181,10 @@ TEST_F(HeadlessRunTest, AnExceptionInTheLoadingFrameFailsTheStartWithExitOne) {
 
 // A game scene that cannot be built stops the loading with exit 1 and the file's message.
 TEST_F(HeadlessRunTest, ABrokenGameSceneFailsTheStartWithExitOne) {
-    namespace fs = std::filesystem;
-    const fs::path assets = dir / "assets";
-    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
-    const fs::path farm = assets / "scenes" / "Farm.json";
-    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
-    doc["objects"].push_back({{"name", "Stray"}, {"components", {{{"type", "NoSuchComponent"}}}}});
-    std::ofstream(farm) << doc.dump(2);
+    const std::filesystem::path assets = test::CopyAssetsWithFarm(dir, [](nlohmann::json& doc) {
+        doc["objects"].push_back({{"name", "Stray"}, {"components", {{{"type", "NoSuchComponent"}}}}});
+        return true;
+    });
 
     RunResult r =
         test::RunMeadowProcess("--headless --seconds 3 --no-telemetry --data-dir " + (dir / "data").string() + " 2>&1",

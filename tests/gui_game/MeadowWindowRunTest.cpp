@@ -87,13 +87,10 @@ TEST_F(MeadowWindowRunTest, WithoutAWindowTheRunEndsWithItsOwnExitCode) {
 // The window shows the loading while the game scene is built; one that cannot be built ends the
 // run there with exit 1 and the file's message.
 TEST_F(MeadowWindowRunTest, ABrokenGameSceneEndsTheWindowRunWithExitOne) {
-    namespace fs = std::filesystem;
-    const fs::path assets = dir / "assets";
-    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
-    const fs::path farm = assets / "scenes" / "Farm.json";
-    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
-    doc["objects"].push_back({{"name", "Stray"}, {"components", {{{"type", "NoSuchComponent"}}}}});
-    std::ofstream(farm) << doc.dump(2);
+    const std::filesystem::path assets = test::CopyAssetsWithFarm(dir, [](nlohmann::json& doc) {
+        doc["objects"].push_back({{"name", "Stray"}, {"components", {{{"type", "NoSuchComponent"}}}}});
+        return true;
+    });
     RunResult r = RunMeadow(Common() + " --seconds 5 2>&1", "MEADOW_ASSETS=" + assets.string());
     EXPECT_EQ(r.exitCode, 1) << r.out;
     EXPECT_NE(r.out.find("meadow: the game failed to start: assets/scenes/Farm.json: object \"Stray\""),
@@ -104,24 +101,21 @@ TEST_F(MeadowWindowRunTest, ABrokenGameSceneEndsTheWindowRunWithExitOne) {
 // With a short play time set in the scene, the review prompt comes up in the window run after
 // it; the next start on the same device never shows it again.
 TEST_F(MeadowWindowRunTest, TheReviewPromptComesOnceAfterThePlayTime) {
-    namespace fs = std::filesystem;
-    const fs::path assets = dir / "assets";
-    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
-    const fs::path farm = assets / "scenes" / "Farm.json";
-    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
-    bool changed = false;
-    for (auto& object : doc["objects"]) {
-        if (object.value("name", "") == "Startup") {
-            for (auto& component : object["components"]) {
-                if (component["type"] == "Startup") {
-                    component["fields"]["_timeBeforeShowingReviewPanel"] = 1;
-                    changed = true;
+    const std::filesystem::path assets = test::CopyAssetsWithFarm(dir, [](nlohmann::json& doc) {
+        bool changed = false;
+        for (auto& object : doc["objects"]) {
+            if (object.value("name", "") == "Startup") {
+                for (auto& component : object["components"]) {
+                    if (component["type"] == "Startup") {
+                        component["fields"]["_timeBeforeShowingReviewPanel"] = 1;
+                        changed = true;
+                    }
                 }
             }
         }
-    }
-    ASSERT_TRUE(changed);
-    std::ofstream(farm) << doc.dump(2);
+        return changed;
+    });
+    ASSERT_FALSE(assets.empty());
     const std::string env = "MEADOW_ASSETS=" + assets.string();
     const std::string data = " --no-telemetry --fast-start --data-dir " + (dir / "data").string();
 

@@ -5,10 +5,25 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace meadow::test {
+
+std::filesystem::path CopyAssetsWithFarm(const std::filesystem::path& dir,
+                                         const std::function<bool(nlohmann::json& farm)>& edit) {
+    namespace fs = std::filesystem;
+    const fs::path assets = dir / "assets";
+    fs::copy(MEADOW_ASSETS_DIR, assets, fs::copy_options::recursive);
+    const fs::path farm = assets / "scenes" / "Farm.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(farm));
+    if (!edit(doc)) {
+        return {};
+    }
+    std::ofstream(farm) << doc.dump(2);
+    return assets;
+}
 
 ProcessResult RunMeadowProcess(const std::string& args, const std::string& env) {
     ProcessResult r;
