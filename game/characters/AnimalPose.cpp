@@ -36,9 +36,12 @@ void AnimalPose::Fields(FieldVisitor& f) {
     f("_eatParameter", _eatParameter);
     f("_eatTrigger", _eatTrigger);
     f("_movingParameter", _movingParameter);
+    f("_lookTrigger", _lookTrigger);
     f("_eatBow", _eatBow, Range(-180.0, 180.0));
     f("_chewNod", _chewNod, Range(0.0, 90.0));
     f("_peckDuration", _peckDuration, Range(0.05, 5.0));
+    f("_lookRaise", _lookRaise, Range(-90.0, 90.0));
+    f("_lookDuration", _lookDuration, Range(0.05, 5.0));
     f("_bowSpeed", _bowSpeed, Range(0.1, 100.0));
     f("_stepRate", _stepRate, Range(0.0, 20.0));
     f("_legSwing", _legSwing, Range(-90.0, 90.0));
@@ -53,6 +56,7 @@ void AnimalPose::Awake() {
     _eatId = Animator::StringToHash(_eatParameter);
     _eatTriggerId = Animator::StringToHash(_eatTrigger);
     _movingId = Animator::StringToHash(_movingParameter);
+    _lookId = Animator::StringToHash(_lookTrigger);
     if (_body) {
         _bodyRest = _body->localPosition();
     }
@@ -81,6 +85,17 @@ void AnimalPose::LateUpdate() {
     if (!_eatTrigger.empty() && _animator->ConsumeTrigger(_eatTriggerId)) {
         _peck = 0.f;
     }
+    if (!_lookTrigger.empty() && _animator->ConsumeTrigger(_lookId)) {
+        _look = 0.f;
+    }
+    float glance = 0.f;
+    if (_look >= 0.f) {
+        _look += dt;
+        glance = Peck(_look, _lookDuration);
+        if (_look > _lookDuration) {
+            _look = -1.f;
+        }
+    }
     float target = held ? 1.f : 0.f;
     if (_peck >= 0.f) {
         _peck += dt;
@@ -94,8 +109,9 @@ void AnimalPose::LateUpdate() {
     _eating = _peck >= 0.f ? target : std::clamp(target, _eating - step, _eating + step);
 
     if (_head) {
-        const float look = (1.f - _eating) * (moving ? 0.f : LOOK_ANGLE * Wave(now, LOOK_RATE));
-        _head->SetLocalRotation(Euler(HeadPitch(_eating, now, _eatBow, _chewNod), look, 0.f));
+        const float about = (1.f - _eating) * (1.f - glance) * (moving ? 0.f : LOOK_ANGLE * Wave(now, LOOK_RATE));
+        const float pitch = HeadPitch(_eating, now, _eatBow, _chewNod) + glance * _lookRaise;
+        _head->SetLocalRotation(Euler(pitch, about, 0.f));
     }
     // The stride eases too, so a stop does not snap the legs straight.
     _stride = std::clamp(moving ? 1.f : 0.f, _stride - dt * 4.f, _stride + dt * 4.f);

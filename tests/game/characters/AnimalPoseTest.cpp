@@ -36,14 +36,16 @@ protected:
         return t;
     }
 
-    // Eats while the bool is set (the cow), or pecks at each trigger and walks (the hen).
-    AnimalPose* AddPose(bool hen = false) {
+    // Eats while the bool is set (the cow), or pecks at each trigger and walks (the hen); look names
+    // the trigger of a glance up, if any.
+    AnimalPose* AddPose(bool hen = false, const std::string& look = "") {
         scene()->BeginConstruction();
         auto* pose = model->AddComponent<AnimalPose>();
         EXPECT_TRUE(SetField(*pose, "_body", torso));
         EXPECT_TRUE(SetField(*pose, "_head", head));
         EXPECT_TRUE(SetField(*pose, "_tail", tail));
         EXPECT_TRUE(SetField(*pose, "_legs", legs));
+        EXPECT_TRUE(SetField(*pose, "_lookTrigger", look));
         if (hen) {
             EXPECT_TRUE(SetField(*pose, "_eatParameter", std::string()));
             EXPECT_TRUE(SetField(*pose, "_eatTrigger", std::string("EatTrigger")));
@@ -119,6 +121,16 @@ TEST_F(AnimalPoseTest, EachEatTriggerPlaysOnePeck) {
     animator->SetBool("Eat", true);
     Seconds(1.f);
     EXPECT_EQ(pose->eating(), 0.f);
+}
+
+TEST_F(AnimalPoseTest, ALookTriggerRaisesTheHeadOnceAndLowersItAgain) {
+    AddPose(false, "Look");
+    animator->SetTrigger("Look");
+    Seconds(0.6f);
+    EXPECT_FALSE(animator->IsTriggerSet("Look"));
+    EXPECT_NEAR(Pitch(head), -25.f, 0.5f);
+    Seconds(0.7f);
+    EXPECT_NEAR(Pitch(head), 0.f, 1e-3f);
 }
 
 TEST_F(AnimalPoseTest, WalkingStepsNeighbouringLegsAgainstEachOtherAndStoppingStillsThem) {
