@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/construction/Builder.h"
@@ -198,6 +199,51 @@ TEST_F(FarmMapTest, StallsAreTheBuildingsOfTheirZonesAndShareTheirBarnsStack) {
     ASSERT_NE(chickens->stacker(), nullptr);
     EXPECT_EQ(chickens->stacker()->resourceType(), ResourceType::Eggs);
     EXPECT_GE(chickens->eggsPath()->childCount(), 1);
+}
+
+// Bushes, flowers and rocks stand clear of every stall's floor, trough and fences.
+TEST_F(FarmMapTest, SceneryStaysOutOfTheStalls) {
+    Load(TUTOR_STEP_COUNT, AllTypes());
+    Frames(60); // the built stalls grow to their full size
+    std::vector<std::pair<std::string, Bounds>> stalls;
+    for (AbstractBarn* barn :
+         std::vector<AbstractBarn*>{FindObjectOfType<CowsBarn>(), FindObjectOfType<ChickenBarn>()}) {
+        ASSERT_NE(barn, nullptr);
+        for (GameObject* stall : barn->assemblersQueue()) {
+            // The stall's own pieces; stacks and animals hang deeper and may stand at its edge.
+            Vector3 lo(1e9f), hi(-1e9f);
+            for (int i = 0; i < stall->transform()->childCount(); ++i) {
+                if (auto* piece = stall->transform()->GetChild(i)->gameObject()->GetComponent<MeshRenderer>()) {
+                    lo = glm::min(lo, piece->worldBounds().min());
+                    hi = glm::max(hi, piece->worldBounds().max());
+                }
+            }
+            ASSERT_LT(lo.x, hi.x) << stall->name() << " has pieces";
+            stalls.emplace_back(barn->gameObject()->name() + "/" + stall->name(), Bounds::FromMinMax(lo, hi));
+        }
+    }
+    int scenery = 0;
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>(true)) {
+        Transform* root = r->transform();
+        while (root->parent()) {
+            root = root->parent();
+        }
+        if (root->gameObject()->name() != "Scenery") {
+            continue;
+        }
+        ++scenery;
+        const Bounds b = r->worldBounds();
+        if (b.max().y < 0.03f) {
+            continue; // a ground decal, hidden under a stall's floor where they meet
+        }
+        for (const auto& [name, stall] : stalls) {
+            const bool overlaps = b.min().x < stall.max().x && b.max().x > stall.min().x && b.min().z < stall.max().z &&
+                                  b.max().z > stall.min().z;
+            EXPECT_FALSE(overlaps) << r->transform()->parent()->gameObject()->name() << "/" << r->gameObject()->name()
+                                   << " lies inside " << name;
+        }
+    }
+    EXPECT_GT(scenery, 100);
 }
 
 TEST_F(FarmMapTest, RestartAfterTheTutorialRebuildsEverythingAndOffersNothing) {
