@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/UiFonts.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/FloatingJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -74,7 +75,10 @@ void UiRenderer::Draw(ImDrawList& list, const UiFonts& fonts, const Matrix4* wor
     _items.clear();
     _itemsDrawn = 0;
     UiTree::Collect(_items, worldViewProjection);
-    for (const UiDrawItem& item : _items) {
+    for (UiDrawItem& item : _items) {
+        if (_worldVisibility && item.rootCanvas && item.rootCanvas->isWorldSpace() && item.color.a > 0.002f) {
+            item.color.a *= Mathf::Clamp01(_worldVisibility(item));
+        }
         DrawItem(list, fonts, item, pixelToPoint);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/math/Math.h"
 #include "engine/ui/UiTree.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
 
     size_t itemsDrawn() const { return _itemsDrawn; }
 
+    // Alpha factor (0..1) for the graphics of world-space canvases, asked once per graphic per
+    // Draw; none draws them at full alpha.
+    using WorldVisibility = std::function<float(const UiDrawItem&)>;
+    void SetWorldVisibility(WorldVisibility visibility) { _worldVisibility = std::move(visibility); }
+
     enum class Shape { Rect, Rounded, Pill, Ellipse };
     // The outline an image is drawn with, from its sprite name ("circle", "knob" and "dot" are
     // round, "pill" fully rounded, "square" and plain rectangles sharp, other sprites rounded);
@@ -40,6 +46,7 @@ private:
     void DrawText(ImDrawList& list, const UiFonts& fonts, const Text& text, const UiDrawItem& item, float scale);
 
     std::vector<UiDrawItem> _items;
+    WorldVisibility _worldVisibility;
     size_t _itemsDrawn = 0;
 };
 

@@ -2,13 +2,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/WorldLabelOcclusion.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace meadow {
@@ -36,6 +40,17 @@ bool WindowApp::Open(const WindowConfig& config) {
         // The overlay takes the mouse only while it is shown and under the pointer.
         return _imgui.ProcessEvent(event) && _overlay.visible();
     };
+    // World labels are drawn after the scene without a depth test: what stands in front fades them.
+    _ui.SetWorldVisibility([this](const UiDrawItem& item) {
+        const Matrix4 viewProjection = _renderer.view().viewProjection();
+        const Matrix4& m = item.graphic->transform()->localToWorldMatrix();
+        const Rect& r = item.localRect;
+        auto at = [&m](float x, float y) { return Vector3(m * Vector4(x, y, 0.f, 1.f)); };
+        const std::array<Vector3, 4> corners = {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()),
+                                                at(r.xMax(), r.yMin())};
+        return WorldLabelOcclusion::Visibility(viewProjection, corners,
+                                               [this](float u, float v) { return _renderer.ReadDepth(u, v); });
+    });
     return true;
 }
 

@@ -138,8 +138,9 @@ Vector3 BackStacker::CalculateResourseChunckPosition(const ResourceChunk* resour
                                                      int backpackWeight) const {
     Vector3 scale = resourceChunk->transform()->lossyScale();
     float x = resSize >= 3 ? -0.5f * scale.x : 0.f;
-    float y = _rowOffset * static_cast<float>(backpackWeight / 2);
-    float z = resSize == 1 ? -scale.z * static_cast<float>(backpackWeight % 2) - 0.5f * scale.z : -0.5f * scale.z;
+    // One column whatever the kinds: an item stands at the height of the weight under it.
+    float y = _rowOffset * 0.5f * static_cast<float>(backpackWeight);
+    float z = -0.5f * scale.z;
     return {x, y, z};
 }
 

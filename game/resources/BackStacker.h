@@ -21,11 +21,12 @@ class ResourcePrefabsContainer;
 class UpgradeDataContainer;
 class UpgradeUpdater;
 
-// The stack of items carried on a character's back. Items lie in rows of two weight units under
-// the anchor, fly onto their place along an arc, and are laid out again when one is taken from
-// the middle or the capacity changes. With the dog owned, the part beyond the stack's own
-// capacity hangs on the dog's back; while the player drives, everything hangs on the tractor.
-// Raises 1 (CollectGrass) whenever IsFull() finds it full and 3 (FeedCow) when a take empties it.
+// The stack of items carried on a character's back. Items stand in one column behind the anchor
+// (their front against it), each at the height of the weight under it (_rowOffset per two
+// units), so a mix of kinds reads as one pile. They fly onto their place along an arc, and are
+// laid out again when one is taken from the middle or the capacity changes. With the dog owned, the part beyond the
+// stack's own capacity hangs on the dog's back; while the player drives, everything hangs on the tractor. Raises 1
+// (CollectGrass) whenever IsFull() finds it full and 3 (FeedCow) when a take empties it.
 class BackStacker : public Behaviour, public ITutorEventsExecutor {
 public:
     static constexpr float FLIGHT_SPEED = 1.5f; // a flight onto the stack lasts two thirds of a second

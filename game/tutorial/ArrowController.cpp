@@ -76,7 +76,8 @@ void ArrowController::Update() {
     }
     const Vector3 targetPosition = target->position();
     const Vector3 playerPosition = player->transform()->position();
-    SetArrowShown(glm::distance(targetPosition, playerPosition) >= _distance);
+    const float distance = glm::distance(targetPosition, playerPosition);
+    SetArrowShown(distance >= _distance);
 
     Vector3 d = targetPosition - playerPosition;
     d.y = 0.f;
@@ -85,6 +86,12 @@ void ArrowController::Update() {
         return;
     }
     d = glm::normalize(d);
+    if (distance < _distance + TARGET_CLEARANCE) {
+        // Pitched down from the heading, so it still turns with the player's approach.
+        _arrow->SetPosition(targetPosition + Vector3{0.f, OVER_TARGET_HEIGHT, 0.f});
+        _arrow->SetRotation(LookRotation(d) * AngleAxis(90.f, Vec3::right));
+        return;
+    }
     _arrow->SetPosition(playerPosition + Vector3{0.f, HEIGHT, 0.f} + _distance * d);
     _arrow->SetForward(d);
 }

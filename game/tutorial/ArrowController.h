@@ -9,10 +9,16 @@ namespace meadow {
 class Transform;
 
 // A marker that circles the player at a fixed distance and points toward the current tutorial
-// target; hidden while the player is closer than that distance or no target is set.
+// target; hidden while the player is closer than that distance or no target is set. Near the
+// target, where the circle would lay it on the target's pad and labels, it hangs above the target
+// pointing down instead.
 class ArrowController : public Behaviour {
 public:
     static constexpr float HEIGHT = 0.7f;
+    // Within the circle's distance plus this much of the target, the arrow hangs above it (a
+    // purchase pad and its title reach about 2 m toward the player).
+    static constexpr float TARGET_CLEARANCE = 2.4f;
+    static constexpr float OVER_TARGET_HEIGHT = 2.5f;
 
     void Init();
     void SetTarget(Transform* target);

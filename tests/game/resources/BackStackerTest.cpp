@@ -12,10 +12,10 @@ namespace {
 
 constexpr float ROW = 0.5f;
 
-// The place of an item of unit scale starting at weight unit w, under its anchor.
+// The place of an item of unit scale starting at weight unit w, under its anchor: one column,
+// ROW per two units.
 Vector3 Place(int size, int w) {
-    float z = size == 1 ? -static_cast<float>(w % 2) - 0.5f : -0.5f;
-    return {size >= 3 ? -0.5f : 0.f, ROW * static_cast<float>(w / 2), z};
+    return {size >= 3 ? -0.5f : 0.f, ROW * 0.5f * static_cast<float>(w), -0.5f};
 }
 
 int SizeOf(ResourceType type) {
@@ -63,6 +63,37 @@ TEST_F(BackStackerTest, HalfRowItemsFillTheGapsThatFullRowItemsLeave) {
         for (size_t i = 0; i < added.size(); ++i) {
             EXPECT_EQ(added[i]->transform()->parent(), stacker->backpackPoint());
             ExpectNear(added[i]->FinishPosition, Place(SizeOf(c.adds[i]), c.units[i]), "add " + std::to_string(i));
+        }
+    }
+}
+
+// However kinds mix, the stack reads as one pile: every item in the same column, none lower than
+// the top of the one under it (its share of a row), also once one is taken from the middle.
+TEST_F(BackStackerTest, MixedKindsStandInOneColumnEachAboveTheOneUnder) {
+    const auto G = ResourceType::GreenGrass;
+    const auto M = ResourceType::Milk;
+    const std::vector<ResourceType> mixes[] = {{M, G, G, M, G}, {G, M, G, G, M, G}, {G, G, G, M, M, G}};
+    for (const auto& mix : mixes) {
+        BackStacker* stacker = MakeCarrier();
+        for (ResourceType type : mix) {
+            Add(stacker, type);
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "as added" : "after a take from the middle");
+            Frames(60); // flights and glides land
+            const auto& items = stacker->resources();
+            ASSERT_GE(items.size(), 2u);
+            float lowest = 0.f;
+            for (const auto& ref : items) {
+                const Vector3 at = ref->transform()->localPosition();
+                EXPECT_NEAR(at.x, 0.f, 1e-4f);
+                EXPECT_NEAR(at.z, -0.5f, 1e-4f) << "one column, its front against the anchor";
+                EXPECT_GE(at.y, lowest - 1e-4f);
+                lowest = at.y + ROW * 0.5f * static_cast<float>(SizeOf(ref->ResourceType));
+            }
+            // The kind of the last item is on top; the other kind's topmost is further down.
+            const ResourceType other = items.back()->ResourceType == M ? G : M;
+            ASSERT_NE(stacker->PickLastResourceOfType({other}), nullptr);
         }
     }
 }

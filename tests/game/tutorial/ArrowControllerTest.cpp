@@ -40,8 +40,11 @@ TEST_F(ArrowControllerTest, TheArrowCirclesThePlayerPointingAtTheTargetAndHidesW
         Vector3 heading;
     } cases[] = {
         {{0, 0, 0}, {10, 0, 0}, true, {2, 0.7f, 0}, {1, 0, 0}},
-        {{1, 0, 1}, {1, 5, -9}, true, {1, 0.7f, -1}, {0, 0, -1}},  // height is ignored for the heading
-        {{0, 0, 0}, {1.5f, 0, 0}, false, {2, 0.7f, 0}, {1, 0, 0}}, // within reach: hidden, still placed
+        {{1, 0, 1}, {1, 5, -9}, true, {1, 0.7f, -1}, {0, 0, -1}}, // height is ignored for the heading
+        // Near the target, off its pad and labels: above it, pointing down.
+        {{0, 0, 0}, {1.5f, 0, 0}, false, {1.5f, 2.5f, 0}, {0, -1, 0}}, // within reach: hidden, still placed
+        {{0, 0, 0}, {4.3f, 0, 0}, true, {4.3f, 2.5f, 0}, {0, -1, 0}},
+        {{0, 0, 0}, {0, 0, 4.5f}, true, {0, 0.7f, 2}, {0, 0, 1}}, // beyond the clearance: on the circle
         {{3, 0, 4}, {0, 0, 0}, true, {1.8f, 0.7f, 2.4f}, {-0.6f, 0, -0.8f}},
     };
     for (const auto& c : cases) {
