@@ -66,10 +66,16 @@ protected:
         }
         runtime->NewActiveScene("Farm", 1);
         std::string error;
-        EXPECT_TRUE(SceneFile::Load("scenes/Farm.json", *scene(), error)) << error;
+        if (!SceneFile::Load("scenes/Farm.json", *scene(), error)) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
         Frames(1);
         Startup* startup = FindObjectOfType<Startup>();
-        EXPECT_NE(startup, nullptr);
+        if (!startup) {
+            ADD_FAILURE() << "the Farm scene has no Startup";
+            return nullptr;
+        }
         for (Builder* zone : startup->builders()) {
             zones[zone->GetBuilderType()] = zone;
         }
@@ -99,6 +105,7 @@ std::vector<BuilderType> AllTypes() {
 
 TEST_F(FarmMapTest, EveryConstructionHasOneZoneWithAPadAndABuilding) {
     Startup* startup = Load();
+    ASSERT_NE(startup, nullptr);
     ASSERT_EQ(startup->builders().size(), static_cast<size_t>(BUILDER_TYPE_COUNT));
     ASSERT_EQ(zones.size(), static_cast<size_t>(BUILDER_TYPE_COUNT));
     std::set<GameObject*> buildings;
@@ -136,6 +143,7 @@ TEST_F(FarmMapTest, ANewGameOffersTheFieldForTheStartingMoney) {
 // Walking the tutorial with nothing but its rewards, every purchase it asks for is affordable.
 TEST_F(FarmMapTest, TutorialRewardsPayForEveryTutorialPurchase) {
     Startup* startup = Load();
+    ASSERT_NE(startup, nullptr);
     ASSERT_NE(startup->tutor(), nullptr);
     const auto& tasks = startup->tutor()->tasks();
     ASSERT_EQ(tasks.size(), static_cast<size_t>(TUTOR_STEP_COUNT));
