@@ -48,7 +48,8 @@ void CowSex::Fields(FieldVisitor& f) {
 }
 
 void CowSex::Update() {
-    if (Input::GetKey(Key::S)) {
+    // B, not S: S walks the farmer back on a keyboard.
+    if (Input::GetKey(Key::B)) {
         StartRoutine(Play());
     }
 }

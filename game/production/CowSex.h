@@ -12,7 +12,7 @@ class CameraMovement;
 class ParticleEffect;
 class Transform;
 
-// A staged scene beside the cows, started from the keyboard (S, every frame it is held): the
+// A staged scene beside the cows, started from the keyboard (B, every frame it is held): the
 // camera flies to the scene's pose, the two cows look up one after the other with a heart each,
 // step apart and back together, and the calf pops in with a burst. After a short hold the camera
 // flies back to the player (once the last of overlapping runs ends). It changes no game state;

@@ -72,7 +72,7 @@ protected:
     GameObject* calf = nullptr;
 };
 
-// One press of S plays the scene once: the camera flies to its pose, the cows look up one after
+// One press of B plays the scene once: the camera flies to its pose, the cows look up one after
 // the other with a heart each, step apart over the move time and back in a fifth of it, the calf
 // pops in with a burst, and after the hold the camera comes back to the player.
 TEST_F(CowSexTest, OnePressPlaysTheSceneOnceAndTheCameraComesBack) {
@@ -83,7 +83,7 @@ TEST_F(CowSexTest, OnePressPlaysTheSceneOnceAndTheCameraComesBack) {
         Frames(2); // the loading frame and one more
         ASSERT_TRUE(test::SetField(*stage, "_moveDuration", move));
         const Vector3 followed = camera->transform()->position();
-        input->HoldKey(Key::S, 1);
+        input->HoldKey(Key::B, 1);
         Frames(1);
         EXPECT_FALSE(camera->IsFollowing());
         EXPECT_EQ(Looks(cow1), 0) << "a frame after the camera starts";
@@ -120,9 +120,18 @@ TEST_F(CowSexTest, OnePressPlaysTheSceneOnceAndTheCameraComesBack) {
 // Every frame the key is held starts a run of its own.
 TEST_F(CowSexTest, HoldingTheKeyStartsARunPerFrame) {
     Frames(2);
-    input->HoldKey(Key::S, 3);
+    input->HoldKey(Key::B, 3);
     Seconds(0.2f);
     EXPECT_EQ(Looks(cow1), 3);
+}
+
+// S walks the farmer back; it starts nothing beside the barn.
+TEST_F(CowSexTest, WalkingBackWithTheKeyboardPlaysNothing) {
+    Frames(2);
+    input->HoldKey(Key::S, 30);
+    Seconds(1.f);
+    EXPECT_EQ(Looks(cow1), 0);
+    EXPECT_TRUE(camera->IsFollowing());
 }
 
 } // namespace
