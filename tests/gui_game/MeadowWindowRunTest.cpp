@@ -1,5 +1,6 @@
 // Runs of the meadow binary in its window mode (under Xvfb), on a scratch data directory.
 #include "GameWindowFixture.h"
+#include "engine/storage/Prefs.h"
 #include "support/MeadowProcess.h"
 
 #include <nlohmann/json.hpp>
@@ -160,9 +161,13 @@ TEST_F(MeadowWindowRunTest, WithAReportTheBotsTaskLinesGoToStderrAndStdoutHoldsT
 
 TEST_F(MeadowWindowRunTest, TermIsANormalQuitThatSavesAndReports) {
     const std::string report = (dir / "report.json").string();
-    RunResult r = RunMeadowProcess(Common() + " --seconds 60 --report json >" + report +
-                                       " 2>/dev/null & pid=$!; sleep 2; kill -TERM $pid; wait $pid; echo \"status=$?\"",
-                                   "ASAN_OPTIONS=detect_leaks=0");
+    // The signal comes once the game has written its play time (the store's file holds the key),
+    // however long the loading takes on this machine; at most after 30 s.
+    const std::string played = "grep -qa GlobalTimer " + (dir / Prefs::FILE_NAME).string() + "*";
+    RunResult r = RunMeadowProcess(
+        Common() + " --seconds 60 --report json >" + report + " 2>/dev/null & pid=$!; " + "for i in $(seq 300); do " +
+            played + " 2>/dev/null && break; sleep 0.1; done; " + "kill -TERM $pid; wait $pid; echo \"status=$?\"",
+        "ASAN_OPTIONS=detect_leaks=0");
     EXPECT_NE(r.out.find("status=0"), std::string::npos) << r.out;
     std::ifstream in(report);
     nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
