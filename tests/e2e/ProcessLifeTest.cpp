@@ -89,7 +89,6 @@ TEST_F(ProcessLifeTest, TermAndIntAreANormalQuitThatSavesEverything) {
         Prefs::Close();
         EXPECT_NEAR(stored["GlobalTimer"].get<double>(), played, 0.02) << "the whole run's play time";
         EXPECT_EQ(stored, atQuit["prefs"]) << "every record on disk as the run left it";
-        // The game's own state at the quit is what its records say.
         // The game's own state at the quit is what its records say (a quit before the first task
         // ends leaves no step record: step 0).
         EXPECT_EQ(stored.value("Tutor", 0), atQuit["game"]["tutorialStep"]);
