@@ -36,6 +36,18 @@ bool StartFarmScene(std::unique_ptr<Runtime>& runtime, std::string& error, uint6
     return LoadFarm(error);
 }
 
+void SaveBought(const std::vector<BuilderType>& built) {
+    std::string record = "{\"BuilderDatas\":[";
+    for (int i = 0; i < BUILDER_TYPE_COUNT; ++i) {
+        const bool status = std::find(built.begin(), built.end(), static_cast<BuilderType>(i)) != built.end();
+        record += (i ? "," : "") + std::string("{\"BuilderType\":") + std::to_string(i) +
+                  ",\"Status\":" + (status ? "true" : "false") + "}";
+    }
+    Prefs::SetString("Farm_SaveData", R"({"Money":50})");
+    Prefs::SetString("Farm_SaveBuilderData", record + "]}");
+    Prefs::SetString("Farm_SaveAnimalsData", R"({"Dog":false})");
+}
+
 ScriptedInputSystem* LoadFarmScene(std::unique_ptr<Runtime>& runtime, std::string& error, uint64_t seed) {
     runtime.reset();
     Input::Reset();

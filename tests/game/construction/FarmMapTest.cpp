@@ -20,6 +20,7 @@
 #include "game/resources/Stacker.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
+#include "support/FarmScene.h"
 #include "support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -51,18 +52,7 @@ protected:
             Prefs::SetInt("Tutor", step);
         }
         if (!built.empty()) {
-            std::string record = "{\"BuilderDatas\":[";
-            for (int i = 0; i < BUILDER_TYPE_COUNT; ++i) {
-                bool status = false;
-                for (BuilderType b : built) {
-                    status |= static_cast<int>(b) == i;
-                }
-                record += (i ? "," : "") + std::string("{\"BuilderType\":") + std::to_string(i) +
-                          ",\"Status\":" + (status ? "true" : "false") + "}";
-            }
-            Prefs::SetString("Farm_SaveData", R"({"Money":50})");
-            Prefs::SetString("Farm_SaveBuilderData", record + "]}");
-            Prefs::SetString("Farm_SaveAnimalsData", R"({"Dog":false})");
+            test::SaveBought(built);
         }
         runtime->NewActiveScene("Farm", 1);
         std::string error;

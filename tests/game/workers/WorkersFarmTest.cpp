@@ -20,6 +20,7 @@
 #include "game/workers/IntakePoint.h"
 #include "game/workers/MilkWorker.h"
 #include "game/workers/WorkersFactory.h"
+#include "support/FarmScene.h"
 #include "support/Sanitizer.h"
 #include "support/SceneFixture.h"
 
@@ -65,19 +66,8 @@ protected:
     NavSettings savedNav;
 
     static void Save(const std::vector<BuilderType>& built, int tutorStep = 30) {
-        std::string record = "{\"BuilderDatas\":[";
-        for (int i = 0; i < BUILDER_TYPE_COUNT; ++i) {
-            bool status = false;
-            for (BuilderType b : built) {
-                status |= static_cast<int>(b) == i;
-            }
-            record += (i ? "," : "") + std::string("{\"BuilderType\":") + std::to_string(i) +
-                      ",\"Status\":" + (status ? "true" : "false") + "}";
-        }
         Prefs::SetInt("Tutor", tutorStep);
-        Prefs::SetString("Farm_SaveData", R"({"Money":50})");
-        Prefs::SetString("Farm_SaveBuilderData", record + "]}");
-        Prefs::SetString("Farm_SaveAnimalsData", R"({"Dog":false})");
+        test::SaveBought(built);
     }
 
     Startup* Load() {
