@@ -18,11 +18,16 @@
 #include "game/core/SaveManager.h"
 #include "game/fields/Field.h"
 #include "game/player/PlayerController.h"
+#include "game/production/Blender.h"
+#include "game/production/BlenderCollector.h"
+#include "game/production/Conveyor.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/ResourceCollector.h"
 #include "game/resources/Stacker.h"
 #include "game/restaurant/CashStacker.h"
+#include "game/restaurant/ResourceTable.h"
+#include "game/restaurant/VisitorController.h"
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
 #include "game/ui/UIController.h"
@@ -204,8 +209,9 @@ void BotAutoplay::Tick() {
         Pour(target);
         break;
     case Skill::Wait:
-        // Near the table while milkshakes are on their way; otherwise make some.
-        if (target && (_round == Round::Gather || _round == Round::Cash)) {
+        // Near the table while milkshakes are on their way; otherwise make some (a game resumed
+        // here has lost the milk poured before the quit).
+        if (target && (_round == Round::Gather || _round == Round::Cash) && MilkshakesOnTheirWay()) {
             Walk(target->position(), WAIT_RADIUS);
         } else {
             Earn();
@@ -324,6 +330,21 @@ void BotAutoplay::Earn() {
         return;
     }
     }
+}
+
+bool BotAutoplay::MilkshakesOnTheirWay() const {
+    const BlenderCollector* intake = FindObjectOfType<BlenderCollector>();
+    const Blender* blender = FindObjectOfType<Blender>();
+    const Conveyor* belt = FindObjectOfType<Conveyor>();
+    const ResourceTable* table = FindObjectOfType<ResourceTable>();
+    const VisitorController* service = FindObjectOfType<VisitorController>();
+    const bool onBelt = belt && (belt->flyResourceChunk() ||
+                                 std::any_of(belt->resourceChunks().begin(), belt->resourceChunks().end(),
+                                             [](const Ref<ResourceChunk>& chunk) { return chunk.get() != nullptr; }));
+    return (intake && intake->Occupied() > 0) ||
+           (blender && (blender->milkAmount() > 0 || blender->milkshakeAmount() > 0 || blender->flyingCount() > 0)) ||
+           onBelt || (table && table->GetFullCellIndex() != ResourceTable::NO_CELL) ||
+           (service && !service->visitors().empty());
 }
 
 void BotAutoplay::StandOn(Transform* target) {

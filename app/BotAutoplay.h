@@ -109,6 +109,8 @@ private:
     // Stands at the intake while milk is carried; fetches milk from the cow's stack otherwise.
     void Pour(Transform* intake);
     bool CarriesMilk();
+    // Milk in the blender line, a milkshake on the belt or table, or a served visitor: coins will come.
+    bool MilkshakesOnTheirWay() const;
     // One step of fetching: harvest until the stack is full, then stand at the makers' feeder
     // until it is empty; back to Errand::None then.
     void RunErrand();

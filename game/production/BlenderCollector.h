@@ -39,6 +39,8 @@ public:
     // State for the inspector and tests.
     const std::vector<Ref<ResourceChunk>>& resourceChunksInStack() const { return _resourceChunksInStack; }
     int growingCount() const { return static_cast<int>(_animResources.size()); }
+    // Slots taken: items stacked, growing and in flight to the collector.
+    int Occupied() const;
     const BlenderStacker& blenderStacker() const { return _blenderStacker; }
     // For scenes built in code; files set them through Fields.
     void SetStackPoint(Transform* stackPoint) { _stackPoint = stackPoint; }
@@ -49,7 +51,6 @@ private:
     void ReStack();
     // Items destroyed by someone else no longer hold a slot.
     void Prune();
-    int Occupied() const;
 
     Vector3 _milkScale{1.f};
     float _scaleDuration = 0.2f;

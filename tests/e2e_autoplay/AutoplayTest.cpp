@@ -156,25 +156,36 @@ TEST_F(AutoplayTest, ARestartContinuesAtTheSavedTaskWithTheBoughtConstructionsRe
 }
 
 // Production counts and carried stacks start empty at every start: resumed at a task that feeds
-// the cow, collects its milk or pours it, the bot first fetches grass, as a player would.
-TEST_F(AutoplayTest, AGameResumedAtAFeedingTaskFetchesGrassFirst) {
+// the cow, collects its milk or pours it, the bot first fetches grass, as a player would; resumed
+// while waiting for the first coins, with the poured milk gone, it makes milk again instead of
+// waiting at the table for good.
+TEST_F(AutoplayTest, AGameResumedAtAFeedingOrWaitingTaskMakesMilkFirst) {
     // The milk is poured by the fifteenth second of a fresh game.
     const RunResult first = RunMeadow(Args(40, dir));
     ASSERT_EQ(first.exitCode, 0) << first.out;
     ASSERT_GE(first.tasks.size(), 5u) << first.out;
     const std::string prefs = (dir / Prefs::FILE_NAME).string();
-    for (TutorStep resume : {TutorStep::FeedCow, TutorStep::CollectMilk, TutorStep::PourMilk}) {
-        const int step = static_cast<int>(resume);
+    struct Row {
+        TutorStep resume;
+        double seconds;
+        TutorStep through;
+    };
+    const Row rows[] = {{TutorStep::FeedCow, 40, TutorStep::PourMilk},
+                        {TutorStep::CollectMilk, 40, TutorStep::PourMilk},
+                        {TutorStep::PourMilk, 40, TutorStep::PourMilk},
+                        {TutorStep::Wait, 60, TutorStep::CollectMoney}};
+    for (const Row& row : rows) {
+        const int step = static_cast<int>(row.resume);
         ASSERT_TRUE(Prefs::Open(prefs));
         Prefs::SetInt("Tutor", step);
         for (int later = step; later < TUTOR_STEP_COUNT; ++later) {
             Prefs::DeleteKey(Tutor::FlagKey(later));
         }
         Prefs::Close();
-        const RunResult resumed = RunMeadow(Args(40, dir));
+        const RunResult resumed = RunMeadow(Args(row.seconds, dir));
         ASSERT_EQ(resumed.exitCode, 0) << resumed.out;
-        ASSERT_GE(resumed.tasks.size(), FIRST_TASK_COUNT - static_cast<size_t>(step))
-            << TutorStepName(resume) << resumed.out;
+        ASSERT_GE(resumed.tasks.size(), static_cast<size_t>(static_cast<int>(row.through) - step + 1))
+            << TutorStepName(row.resume) << resumed.out;
         for (size_t i = 0; i < resumed.tasks.size(); ++i) {
             EXPECT_EQ(resumed.tasks[i].step, step + static_cast<int>(i)) << resumed.out;
         }
@@ -210,6 +221,9 @@ TEST_F(AutoplayTest, TwentyMinutesFromAFreshSaveSellMilkshakesAndCreditEveryCoin
     int credited = 0;
     int lastMoney = SaveManager::GetSaveData().Money;
     int lastOnPile = onPile();
+    Tutor* tutor = FindObjectOfType<Tutor>();
+    ASSERT_NE(tutor, nullptr);
+    size_t completedSeen = 0;
     Log::Clear();
     const int minutes = test::UNDER_SANITIZER ? 5 : 20;
     for (int i = 0; i < minutes * 60 * 60; ++i) {
@@ -225,9 +239,16 @@ TEST_F(AutoplayTest, TwentyMinutesFromAFreshSaveSellMilkshakesAndCreditEveryCoin
         const int collected = lastOnPile + sales * price - now;
         ASSERT_GE(collected, 0) << "coins vanished from the pile at frame " << i;
         const int money = SaveManager::GetSaveData().Money;
+        int rewards = 0;
+        for (size_t t = completedSeen; t < autoplay.completed().size(); ++t) {
+            rewards += tutor->tasks()[static_cast<size_t>(autoplay.completed()[t].step)].Money;
+        }
+        completedSeen = autoplay.completed().size();
         if (collected > 0) {
             credited += collected;
-            EXPECT_GE(money - lastMoney, collected) << "a pickup credits what it takes, at once";
+            // The bot stands on the pickup, not on a zone: nothing is spent in that frame, so the
+            // money grows by exactly what left the pile and the rewards of tasks done with it.
+            EXPECT_EQ(money - lastMoney, collected + rewards) << "a pickup credits what it takes, once, at frame " << i;
         }
         lastOnPile = now;
         lastMoney = money;
@@ -239,7 +260,7 @@ TEST_F(AutoplayTest, TwentyMinutesFromAFreshSaveSellMilkshakesAndCreditEveryCoin
     for (TutorStep step : {TutorStep::PourMilk, TutorStep::Wait, TutorStep::CollectMoney}) {
         EXPECT_NE(std::find(steps.begin(), steps.end(), static_cast<int>(step)), steps.end()) << TutorStepName(step);
     }
-    EXPECT_GT(FindObjectOfType<Tutor>()->GetCurrentStep(), static_cast<int>(TutorStep::CollectMoney));
+    EXPECT_GT(tutor->GetCurrentStep(), static_cast<int>(TutorStep::CollectMoney));
     EXPECT_GE(sold, minutes * price) << "the restaurant kept selling";
     EXPECT_GT(credited, sold / 2) << "the bot kept collecting";
     EXPECT_EQ(sold, credited + onPile());
