@@ -110,16 +110,18 @@ TEST_F(ProcessLifeTest, AKilledProcessKeepsItsPlayTimeAndItsRecords) {
 // The reward of a completed task is in the money record with the step; killed while its coins
 // fly, the resumed game can still pay for what comes next.
 TEST_F(ProcessLifeTest, KilledAtAnyMomentOfTheFirstTasksTheGameGoesOn) {
-    for (double at : {0.3, 0.5, 0.7, 0.9, 1.1}) {
+    // Killed while it waits for the first coins, the game resumes with the poured milk gone: the
+    // tutorial must still get past the first coins.
+    for (double at : {0.2, 0.3, 0.5, 0.7, 0.9, 1.1}) {
         SCOPED_TRACE(at);
         scratch.Reset();
         RunUntilSignal("--autoplay", SIGKILL, at);
         test::ProcessResult resumed =
-            test::RunMeadowProcess("--seconds 30 --autoplay --report json" + Common() + " 2>/dev/null");
+            test::RunMeadowProcess("--seconds 60 --autoplay --report json" + Common() + " 2>/dev/null");
         ASSERT_EQ(resumed.exitCode, 0);
         nlohmann::json doc = nlohmann::json::parse(resumed.out, nullptr, false);
         ASSERT_FALSE(doc.is_discarded()) << resumed.out;
-        EXPECT_GE(doc["game"]["tutorialStep"].get<int>(), 5) << "the resumed game reaches the milk task's end";
+        EXPECT_GT(doc["game"]["tutorialStep"].get<int>(), 7) << "the resumed game gets past the first coins";
     }
 }
 
