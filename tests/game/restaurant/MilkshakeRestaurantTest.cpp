@@ -33,9 +33,11 @@ namespace {
 constexpr float FRAME = 1.f / 60.f;
 
 // The project's Farm scene as a new game: the player carries milk to the blender and the tests
-// stand in for the visitors, whose queue is closed.
+// stand in for the visitors, whose queue is closed, unless a test keeps the restaurant open.
 class MilkshakeRestaurantTest : public ::testing::Test {
 protected:
+    bool visitorsCome = false;
+
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(StartFarmScene(runtime, error)) << error;
@@ -52,7 +54,7 @@ protected:
         ASSERT_TRUE(player && collector && blender && table && pile && pickup);
         VisitorQueue* queue = FindObjectOfType<VisitorQueue>();
         ASSERT_NE(queue, nullptr);
-        queue->gameObject()->SetActive(false);
+        queue->gameObject()->SetActive(visitorsCome);
     }
     void TearDown() override {
         bot.reset();
@@ -73,6 +75,16 @@ protected:
         return RunUntil([&] { return bot->WalkTo(target, 0.3f); }, 30.f);
     }
 
+    void CarryMilk(int count) {
+        BackStacker* carried = player->GetComponent<BackStacker>();
+        ASSERT_NE(carried, nullptr);
+        for (int i = 0; i < count; ++i) {
+            GameObject* milk = Instantiate(Template::Find("Milk"), player->transform()->position(), IdentityQuat());
+            ASSERT_NE(milk, nullptr);
+            carried->AddResource(milk, ResourceType::Milk, true);
+        }
+    }
+
     std::unique_ptr<Runtime> runtime;
     std::unique_ptr<app::Bot> bot;
     PlayerController* player = nullptr;
@@ -84,13 +96,8 @@ protected:
 };
 
 TEST_F(MilkshakeRestaurantTest, CarriedMilkIsServedInCellOrderAndWalkingIntoThePickupCreditsEveryPrice) {
+    CarryMilk(3);
     BackStacker* carried = player->GetComponent<BackStacker>();
-    ASSERT_NE(carried, nullptr);
-    for (int i = 0; i < 3; ++i) {
-        GameObject* milk = Instantiate(Template::Find("Milk"), player->transform()->position(), IdentityQuat());
-        ASSERT_NE(milk, nullptr);
-        carried->AddResource(milk, ResourceType::Milk, true);
-    }
     ASSERT_EQ(carried->GetWeightBackpack(), 6);
     std::vector<int> poured;
     blender->OnTutorEvent.Add([&poured](int e) { poured.push_back(e); });
@@ -133,6 +140,32 @@ TEST_F(MilkshakeRestaurantTest, CarriedMilkIsServedInCellOrderAndWalkingIntoTheP
     EXPECT_EQ(Prefs::GetString("Farm_SaveData", ""), "{\"Money\":" + std::to_string(before + prices) + "}");
     RunUntil([&] { return pickup->runningSweeps() == 0 && pickup->flyingResources().empty(); }, 10.f);
     EXPECT_EQ(SaveManager::GetSaveData().Money, before + prices) << "credited once";
+}
+
+class MilkshakeRestaurantOpenTest : public MilkshakeRestaurantTest {
+protected:
+    MilkshakeRestaurantOpenTest() { visitorsCome = true; }
+};
+
+// The whole line with the scene's own visitors: three milk poured become three milkshakes, which
+// visitors buy, and walking into the pickup credits exactly their prices, once.
+TEST_F(MilkshakeRestaurantOpenTest, PouredMilkIsBoughtByVisitorsAndThePickupCreditsTheirPrices) {
+    CarryMilk(3);
+    ASSERT_TRUE(WalkTo(collector->transform()->position()));
+    const int price = 10;
+    auto paying = [&] { return !pile->flyingResources().empty() || pile->cointInSpawnRoutine() > 0; };
+    ASSERT_TRUE(RunUntil([&] { return pile->allCoins() == 3 * price && !paying(); }, 180.f))
+        << "coins on the pile: " << pile->allCoins();
+    // Nothing more is made, so nothing more is sold.
+    RunUntil([] { return false; }, 20.f);
+    EXPECT_EQ(pile->allCoins(), 3 * price);
+    EXPECT_EQ(table->GetFullCellIndex(), ResourceTable::NO_CELL);
+
+    const int before = SaveManager::GetSaveData().Money;
+    ASSERT_TRUE(WalkTo(pickup->transform()->position()));
+    RunUntil([&] { return pickup->runningSweeps() == 0 && pickup->flyingResources().empty(); }, 10.f);
+    EXPECT_EQ(SaveManager::GetSaveData().Money, before + 3 * price);
+    EXPECT_EQ(pile->allCoins(), 0);
 }
 
 } // namespace
