@@ -1,8 +1,11 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ViewProjection.h"
@@ -14,6 +17,7 @@
 #include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
 #include "game/fields/Field.h"
+#include "game/player/PlayerController.h"
 #include "game/production/Assembler.h"
 #include "game/production/ChickenAssembler.h"
 #include "game/production/ChickenBarn.h"
@@ -387,6 +391,77 @@ TEST_F(FarmMapTest, GroundLayersWithEverythingBoughtKeepADepthGap) {
     Load(TUTOR_STEP_COUNT, AllTypes());
     Frames(60); // the buildings grow to their full size
     ExpectLayersApart(FindObjectsOfType<MeshRenderer>());
+}
+
+// How far from its axis a tree stands solid for a farmer walking into it: its trunk, and whatever
+// foliage hangs lower than his hips (a pine's skirt; a round crown he walks under).
+float SolidReach(const GameObject& tree) {
+    constexpr float HIPS = 0.9f;
+    const Vector3 axis = tree.transform()->position();
+    float reach = 0.f;
+    for (const MeshRenderer* part : tree.GetComponentsInChildren<MeshRenderer>()) {
+        const Bounds b = part->worldBounds();
+        if (b.min().y >= HIPS) {
+            continue;
+        }
+        float radius = std::max(b.extents.x, b.extents.z);
+        if (part->meshName() == "Sphere" && b.center.y > HIPS) {
+            const float below = (b.center.y - HIPS) / b.extents.y;
+            radius *= std::sqrt(1.f - below * below);
+        }
+        reach = std::max(reach, glm::length(Vector2(b.center.x - axis.x, b.center.z - axis.z)) + radius);
+    }
+    return reach;
+}
+
+// Every tree of both islands stops the farmer at its trunk and at a pine's low branches: walked
+// into from the island's side, his body keeps out of them.
+TEST_F(FarmMapTest, TheFarmerCannotWalkIntoATree) {
+    Load(TUTOR_STEP_COUNT, AllTypes());
+    auto* player = FindObjectOfType<PlayerController>();
+    ASSERT_NE(player, nullptr);
+    auto* body = player->GetComponent<RigidBody>();
+    auto* capsule = player->GetComponent<CapsuleCollider>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(capsule, nullptr);
+    std::vector<GameObject*> trees;
+    std::vector<Transform*> open;
+    for (GameObject* root : scene()->rootObjects()) {
+        open.push_back(root->transform());
+    }
+    while (!open.empty()) {
+        Transform* node = open.back();
+        open.pop_back();
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (node->gameObject()->name() == "Trees") {
+                trees.push_back(node->GetChild(i)->gameObject());
+            } else {
+                open.push_back(node->GetChild(i));
+            }
+        }
+    }
+    EXPECT_EQ(trees.size(), 32u) << "19 on the first island, 13 on the second";
+    for (GameObject* tree : trees) {
+        SCOPED_TRACE(PathOf(tree->transform()));
+        const Vector3 axis = tree->transform()->position();
+        const float reach = SolidReach(*tree);
+        EXPECT_GT(reach, 0.1f);
+        // The island's middle is under its first zone; a tree stands near a shore.
+        const Vector3 island = tree->transform()->parent()->parent()->position();
+        const Vector3 out = Normalized(Vector3(axis.x - island.x, 0.f, axis.z - island.z));
+        player->transform()->SetPosition(axis - out * (reach + 2.5f));
+        body->SetVelocity(Vec3::zero);
+        input().SetStick({out.x, out.z});
+        float closest = 1e9f;
+        for (int frame = 0; frame < 60; ++frame) {
+            Frames(1);
+            const Vector3 p = player->transform()->position();
+            closest = std::min(closest, glm::length(Vector2(p.x - axis.x, p.z - axis.z)));
+        }
+        input().SetStick({0.f, 0.f});
+        Frames(2);
+        EXPECT_GE(closest, reach + capsule->radius() - 0.03f) << "reach " << reach;
+    }
 }
 
 TEST_F(FarmMapTest, RestartAfterTheTutorialRebuildsEverythingAndOffersNothing) {
