@@ -464,6 +464,55 @@ TEST_F(FarmMapTest, TheFarmerCannotWalkIntoATree) {
     }
 }
 
+// Nothing of the scenery taller than a ground decal stands inside a building: every bought zone's
+// building with what it holds (stalls, stacks, pallets, huts, halls), the restaurant and the shop;
+// trees of the second island included.
+TEST_F(FarmMapTest, SceneryStaysOutOfEveryBuilding) {
+    Startup* startup = Load(TUTOR_STEP_COUNT, AllTypes());
+    ASSERT_NE(startup, nullptr);
+    Frames(60); // the buildings grow to their full size
+    std::vector<Transform*> buildings;
+    for (Builder* zone : startup->builders()) {
+        buildings.push_back(zone->GetBuilding()->transform());
+    }
+    std::vector<Transform*> decor;
+    for (GameObject* root : scene()->rootObjects()) {
+        if (root->name() == "Scenery") {
+            decor.push_back(root->transform());
+        } else if (root->name() == "MilkshakeRestaurant") {
+            buildings.push_back(root->transform());
+        }
+        if (Transform* shop = root->transform()->Find("Shop")) {
+            buildings.push_back(shop);
+        }
+        if (Transform* trees = root->transform()->Find("SecondIsland/Trees")) {
+            decor.push_back(trees);
+        }
+    }
+    ASSERT_EQ(decor.size(), 2u);
+    std::vector<const MeshRenderer*> scenery;
+    for (Transform* t : decor) {
+        for (const MeshRenderer* r : t->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+            if (r->worldBounds().max().y >= 0.03f) {
+                scenery.push_back(r);
+            }
+        }
+    }
+    ASSERT_EQ(buildings.size(), static_cast<size_t>(BUILDER_TYPE_COUNT) + 2);
+    EXPECT_GT(scenery.size(), 150u);
+    for (Transform* building : buildings) {
+        for (const MeshRenderer* piece : building->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+            const Bounds a = piece->worldBounds();
+            for (const MeshRenderer* r : scenery) {
+                const Bounds b = r->worldBounds();
+                const bool inside = b.min().x < a.max().x && b.max().x > a.min().x && b.min().y < a.max().y &&
+                                    b.max().y > a.min().y && b.min().z < a.max().z && b.max().z > a.min().z;
+                EXPECT_FALSE(inside) << PathOf(r->transform()) << " stands inside " << PathOf(piece->transform());
+            }
+        }
+    }
+}
+
 TEST_F(FarmMapTest, RestartAfterTheTutorialRebuildsEverythingAndOffersNothing) {
     Load(TUTOR_STEP_COUNT, AllTypes());
     EXPECT_TRUE(Offered().empty());
