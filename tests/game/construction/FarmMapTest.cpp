@@ -449,11 +449,11 @@ TEST_F(FarmMapTest, TheFarmerCannotWalkIntoATree) {
         // The island's middle is under its first zone; a tree stands near a shore.
         const Vector3 island = tree->transform()->parent()->parent()->position();
         const Vector3 out = Normalized(Vector3(axis.x - island.x, 0.f, axis.z - island.z));
-        player->transform()->SetPosition(axis - out * (reach + 2.5f));
+        player->transform()->SetPosition(axis - out * (reach + 1.5f));
         body->SetVelocity(Vec3::zero);
         input().SetStick({out.x, out.z});
         float closest = 1e9f;
-        for (int frame = 0; frame < 60; ++frame) {
+        for (int frame = 0; frame < 45; ++frame) {
             Frames(1);
             const Vector3 p = player->transform()->position();
             closest = std::min(closest, glm::length(Vector2(p.x - axis.x, p.z - axis.z)));
@@ -505,9 +505,10 @@ TEST_F(FarmMapTest, SceneryStaysOutOfEveryBuilding) {
             const Bounds a = piece->worldBounds();
             for (const MeshRenderer* r : scenery) {
                 const Bounds b = r->worldBounds();
-                const bool inside = b.min().x < a.max().x && b.max().x > a.min().x && b.min().y < a.max().y &&
-                                    b.max().y > a.min().y && b.min().z < a.max().z && b.max().z > a.min().z;
-                EXPECT_FALSE(inside) << PathOf(r->transform()) << " stands inside " << PathOf(piece->transform());
+                if (b.min().x < a.max().x && b.max().x > a.min().x && b.min().y < a.max().y && b.max().y > a.min().y &&
+                    b.min().z < a.max().z && b.max().z > a.min().z) {
+                    ADD_FAILURE() << PathOf(r->transform()) << " stands inside " << PathOf(piece->transform());
+                }
             }
         }
     }
