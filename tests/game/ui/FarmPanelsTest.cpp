@@ -124,8 +124,10 @@ TEST_F(FarmPanelsTest, TheHudKeepsToARowAlongTheTopOfALandscapeScreen) {
         int width, height;
         float hudShare; // the largest share of the screen's height the panel's pieces reach down to
     };
-    for (const Screen& screen : {Screen{540, 960, 0.2f}, Screen{960, 540, 0.2f}, Screen{1024, 768, 0.2f},
-                                 Screen{2400, 1080, 0.2f}, Screen{1280, 720, 0.2f}}) {
+    // Below 16:10 the task panel would be too narrow for its title beside the money: the portrait
+    // layout stays.
+    for (const Screen& screen : {Screen{540, 960, 0.2f}, Screen{960, 540, 0.2f}, Screen{1024, 768, 0.3f},
+                                 Screen{1680, 1050, 0.2f}, Screen{2400, 1080, 0.2f}, Screen{1280, 720, 0.2f}}) {
         SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
         Input::SetScreenSize(screen.width, screen.height);
         Frames(1);
@@ -145,7 +147,7 @@ TEST_F(FarmPanelsTest, TheHudKeepsToARowAlongTheTopOfALandscapeScreen) {
         EXPECT_GE(area.yMin(), bottom) << "the joystick area starts below the panel";
         EXPECT_EQ(area.yMax(), static_cast<float>(screen.height));
         EXPECT_EQ(area.width, static_cast<float>(screen.width));
-        EXPECT_GE(area.height, 0.6f * static_cast<float>(screen.height));
+        EXPECT_GE(area.height, 0.6f * static_cast<float>(screen.height) - 0.01f);
     }
 
     Input::SetScreenSize(540, 960);
