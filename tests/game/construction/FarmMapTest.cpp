@@ -446,7 +446,7 @@ TEST_F(FarmMapTest, TheFarmerCannotWalkIntoATree) {
         const Vector3 axis = tree->transform()->position();
         const float reach = SolidReach(*tree);
         EXPECT_GT(reach, 0.1f);
-        // The island's middle is under its first zone; a tree stands near a shore.
+        // Walked into from the middle of its island, where the node above "Trees" stands; trees line the shores.
         const Vector3 island = tree->transform()->parent()->parent()->position();
         const Vector3 out = Normalized(Vector3(axis.x - island.x, 0.f, axis.z - island.z));
         player->transform()->SetPosition(axis - out * (reach + 1.5f));
