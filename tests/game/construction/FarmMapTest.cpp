@@ -1,9 +1,14 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/SceneFile.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ViewProjection.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/construction/Builder.h"
@@ -12,6 +17,7 @@
 #include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
 #include "game/fields/Field.h"
+#include "game/player/PlayerController.h"
 #include "game/production/Assembler.h"
 #include "game/production/ChickenAssembler.h"
 #include "game/production/ChickenBarn.h"
@@ -25,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -91,6 +99,110 @@ std::vector<BuilderType> AllTypes() {
         all.push_back(static_cast<BuilderType>(i));
     }
     return all;
+}
+
+std::string PathOf(const Transform* t) {
+    std::string path;
+    for (; t; t = t->parent()) {
+        path = "/" + t->gameObject()->name() + path;
+    }
+    return path;
+}
+
+// The flat top of a box, cylinder or plane that stands upright near the ground: the layers the
+// camera looks down on (ground, decals, pads, floors, soil).
+struct GroundLayer {
+    const MeshRenderer* renderer;
+    float top;
+    Bounds bounds;
+    Matrix4 toLocal;
+
+    // The world point (at any height) lies over the layer's top face.
+    bool Covers(float x, float z) const {
+        const Vector3 p = Vector3(toLocal * Vector4(x, top, z, 1.f));
+        if (renderer->meshName() == "Cylinder") {
+            return p.x * p.x + p.z * p.z <= 0.25f;
+        }
+        const float half = renderer->meshName() == "Plane" ? 5.f : 0.5f;
+        return std::abs(p.x) <= half && std::abs(p.z) <= half;
+    }
+};
+
+std::vector<GroundLayer> GroundLayers(const std::vector<MeshRenderer*>& renderers) {
+    std::vector<GroundLayer> layers;
+    for (const MeshRenderer* r : renderers) {
+        const std::string& mesh = r->meshName();
+        if ((mesh != "Box" && mesh != "Cylinder" && mesh != "Plane") || r->transform()->up().y < 0.9999f) {
+            continue;
+        }
+        const Bounds b = r->worldBounds();
+        if (b.max().y > 0.3f || b.max().y < -1.f) {
+            continue;
+        }
+        layers.push_back({r, b.max().y, b, glm::inverse(r->transform()->localToWorldMatrix())});
+    }
+    return layers;
+}
+
+// Two layers whose tops overlap, on a 2 cm grid.
+bool Overlap(const GroundLayer& a, const GroundLayer& b) {
+    const Vector3 lo = glm::max(a.bounds.min(), b.bounds.min());
+    const Vector3 hi = glm::min(a.bounds.max(), b.bounds.max());
+    for (float x = lo.x; x <= hi.x; x += 0.02f) {
+        for (float z = lo.z; z <= hi.z; z += 0.02f) {
+            if (a.Covers(x, z) && b.Covers(x, z)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The smallest height between two ground layers that keeps them DEPTH_STEPS steps of the
+// window's 24-bit depth buffer apart wherever the camera, as it stands, sees the ground: along
+// the top edge of a portrait and of a landscape screen, where the ground is farthest. Two layers
+// closer than that fight over the pixels in stripes that move with the camera.
+float SafeLayerGap(const Camera& camera) {
+    constexpr float DEPTH_STEPS = 16.f;
+    const float n = camera.nearClipPlane();
+    const float f = camera.farClipPlane();
+    float gap = 0.f;
+    for (const Vector2 size : {Vector2(540.f, 960.f), Vector2(960.f, 540.f)}) {
+        const ViewProjection view(camera.transform()->position(), camera.transform()->rotation(), camera.fieldOfView(),
+                                  n, f, size.x, size.y);
+        for (const float x : {0.f, size.x * 0.5f, size.x}) {
+            const Ray ray = view.ScreenPointToRay({x, size.y, 0.f});
+            EXPECT_LT(ray.direction.y, 0.f) << "the top of the screen shows the sky";
+            const float along = glm::dot(ray.direction, view.forward());
+            const float depth =
+                glm::dot(ray.origin - view.position(), view.forward()) + ray.origin.y / -ray.direction.y * along;
+            const float step = (f - n) * depth * depth / (f * n) / 16777216.f;
+            // Along one view ray, layers h apart lie h * along / -direction.y apart in depth.
+            gap = std::max(gap, DEPTH_STEPS * step * -ray.direction.y / along);
+        }
+    }
+    return gap;
+}
+
+// Pairs of ground layers that overlap closer than the gap; two pieces of one colour and
+// material look the same whichever wins.
+std::vector<std::string> LayersTooClose(const std::vector<GroundLayer>& layers, float gap) {
+    std::vector<std::string> found;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        for (size_t j = i + 1; j < layers.size(); ++j) {
+            const GroundLayer& a = layers[i];
+            const GroundLayer& b = layers[j];
+            if (std::abs(a.top - b.top) >= gap ||
+                (a.renderer->color() == b.renderer->color() &&
+                 a.renderer->sharedMaterial() == b.renderer->sharedMaterial()) ||
+                !Overlap(a, b)) {
+                continue;
+            }
+            found.push_back(PathOf(a.renderer->transform()) + " (top " + std::to_string(a.top) + ") and " +
+                            PathOf(b.renderer->transform()) + " (top " + std::to_string(b.top) + ")");
+        }
+    }
+    return found;
 }
 
 TEST_F(FarmMapTest, EveryConstructionHasOneZoneWithAPadAndABuilding) {
@@ -242,6 +354,164 @@ TEST_F(FarmMapTest, SceneryStaysOutOfTheStalls) {
         }
     }
     EXPECT_GT(scenery, 100);
+}
+
+// The ground, its decals, the pads, floors and soil that can be seen together keep a safe depth gap
+// wherever they overlap: with every zone's pad offered, and with everything bought.
+void ExpectLayersApart(const std::vector<MeshRenderer*>& renderers) {
+    ASSERT_NE(Camera::main(), nullptr);
+    const float gap = SafeLayerGap(*Camera::main());
+    EXPECT_GT(gap, 0.f);
+    EXPECT_LT(gap, 0.004f) << "the camera's depth range leaves decals no room";
+    const std::vector<GroundLayer> layers = GroundLayers(renderers);
+    EXPECT_GT(layers.size(), 100u);
+    for (const std::string& pair : LayersTooClose(layers, gap)) {
+        ADD_FAILURE() << pair << " are closer than " << gap << " m";
+    }
+}
+
+TEST_F(FarmMapTest, GroundLayersWithEveryPadOfferedKeepADepthGap) {
+    Load();
+    Frames(60); // the barriers grow to their full size
+    std::vector<MeshRenderer*> shown;
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>(true)) {
+        bool pad = false;
+        for (const auto& [type, zone] : zones) {
+            pad = pad || (r->transform()->IsChildOf(zone->transform()) &&
+                          !r->transform()->IsChildOf(zone->GetBuilding()->transform()));
+        }
+        if (pad || r->gameObject()->activeInHierarchy()) {
+            shown.push_back(r);
+        }
+    }
+    ExpectLayersApart(shown);
+}
+
+TEST_F(FarmMapTest, GroundLayersWithEverythingBoughtKeepADepthGap) {
+    Load(TUTOR_STEP_COUNT, AllTypes());
+    Frames(60); // the buildings grow to their full size
+    ExpectLayersApart(FindObjectsOfType<MeshRenderer>());
+}
+
+// How far from its axis a tree stands solid for a farmer walking into it: its trunk, and whatever
+// foliage hangs lower than his hips (a pine's skirt; a round crown he walks under).
+float SolidReach(const GameObject& tree) {
+    constexpr float HIPS = 0.9f;
+    const Vector3 axis = tree.transform()->position();
+    float reach = 0.f;
+    for (const MeshRenderer* part : tree.GetComponentsInChildren<MeshRenderer>()) {
+        const Bounds b = part->worldBounds();
+        if (b.min().y >= HIPS) {
+            continue;
+        }
+        float radius = std::max(b.extents.x, b.extents.z);
+        if (part->meshName() == "Sphere" && b.center.y > HIPS) {
+            const float below = (b.center.y - HIPS) / b.extents.y;
+            radius *= std::sqrt(1.f - below * below);
+        }
+        reach = std::max(reach, glm::length(Vector2(b.center.x - axis.x, b.center.z - axis.z)) + radius);
+    }
+    return reach;
+}
+
+// Every tree of both islands stops the farmer at its trunk and at a pine's low branches: walked
+// into from the island's side, his body keeps out of them.
+TEST_F(FarmMapTest, TheFarmerCannotWalkIntoATree) {
+    Load(TUTOR_STEP_COUNT, AllTypes());
+    auto* player = FindObjectOfType<PlayerController>();
+    ASSERT_NE(player, nullptr);
+    auto* body = player->GetComponent<RigidBody>();
+    auto* capsule = player->GetComponent<CapsuleCollider>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(capsule, nullptr);
+    std::vector<GameObject*> trees;
+    std::vector<Transform*> open;
+    for (GameObject* root : scene()->rootObjects()) {
+        open.push_back(root->transform());
+    }
+    while (!open.empty()) {
+        Transform* node = open.back();
+        open.pop_back();
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (node->gameObject()->name() == "Trees") {
+                trees.push_back(node->GetChild(i)->gameObject());
+            } else {
+                open.push_back(node->GetChild(i));
+            }
+        }
+    }
+    EXPECT_EQ(trees.size(), 32u) << "19 on the first island, 13 on the second";
+    for (GameObject* tree : trees) {
+        SCOPED_TRACE(PathOf(tree->transform()));
+        const Vector3 axis = tree->transform()->position();
+        const float reach = SolidReach(*tree);
+        EXPECT_GT(reach, 0.1f);
+        // Walked into from the middle of its island, where the node above "Trees" stands; trees line the shores.
+        const Vector3 island = tree->transform()->parent()->parent()->position();
+        const Vector3 out = Normalized(Vector3(axis.x - island.x, 0.f, axis.z - island.z));
+        player->transform()->SetPosition(axis - out * (reach + 1.5f));
+        body->SetVelocity(Vec3::zero);
+        input().SetStick({out.x, out.z});
+        float closest = 1e9f;
+        for (int frame = 0; frame < 45; ++frame) {
+            Frames(1);
+            const Vector3 p = player->transform()->position();
+            closest = std::min(closest, glm::length(Vector2(p.x - axis.x, p.z - axis.z)));
+        }
+        input().SetStick({0.f, 0.f});
+        Frames(2);
+        EXPECT_GE(closest, reach + capsule->radius() - 0.03f) << "reach " << reach;
+    }
+}
+
+// Nothing of the scenery taller than a ground decal stands inside a building: every bought zone's
+// building with what it holds (stalls, stacks, pallets, huts, halls), the restaurant and the shop;
+// trees of the second island included.
+TEST_F(FarmMapTest, SceneryStaysOutOfEveryBuilding) {
+    Startup* startup = Load(TUTOR_STEP_COUNT, AllTypes());
+    ASSERT_NE(startup, nullptr);
+    Frames(60); // the buildings grow to their full size
+    std::vector<Transform*> buildings;
+    for (Builder* zone : startup->builders()) {
+        buildings.push_back(zone->GetBuilding()->transform());
+    }
+    std::vector<Transform*> decor;
+    for (GameObject* root : scene()->rootObjects()) {
+        if (root->name() == "Scenery") {
+            decor.push_back(root->transform());
+        } else if (root->name() == "MilkshakeRestaurant") {
+            buildings.push_back(root->transform());
+        }
+        if (Transform* shop = root->transform()->Find("Shop")) {
+            buildings.push_back(shop);
+        }
+        if (Transform* trees = root->transform()->Find("SecondIsland/Trees")) {
+            decor.push_back(trees);
+        }
+    }
+    ASSERT_EQ(decor.size(), 2u);
+    std::vector<const MeshRenderer*> scenery;
+    for (Transform* t : decor) {
+        for (const MeshRenderer* r : t->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+            if (r->worldBounds().max().y >= 0.03f) {
+                scenery.push_back(r);
+            }
+        }
+    }
+    ASSERT_EQ(buildings.size(), static_cast<size_t>(BUILDER_TYPE_COUNT) + 2);
+    EXPECT_GT(scenery.size(), 150u);
+    for (Transform* building : buildings) {
+        for (const MeshRenderer* piece : building->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
+            const Bounds a = piece->worldBounds();
+            for (const MeshRenderer* r : scenery) {
+                const Bounds b = r->worldBounds();
+                if (b.min().x < a.max().x && b.max().x > a.min().x && b.min().y < a.max().y && b.max().y > a.min().y &&
+                    b.min().z < a.max().z && b.max().z > a.min().z) {
+                    ADD_FAILURE() << PathOf(r->transform()) << " stands inside " << PathOf(piece->transform());
+                }
+            }
+        }
+    }
 }
 
 TEST_F(FarmMapTest, RestartAfterTheTutorialRebuildsEverythingAndOffersNothing) {

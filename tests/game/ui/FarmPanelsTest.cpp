@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace meadow {
 namespace {
@@ -97,6 +99,80 @@ TEST_F(FarmPanelsTest, PortraitLayoutPutsTheMoneyOnTopAndTheJoystickOverTheLower
         EXPECT_TRUE(area.Contains(p)) << p.x << ", " << p.y;
     }
     EXPECT_FALSE(area.Contains(counter.center()));
+}
+
+// On every screen the in-game panel's pieces stay inside it and apart, and the joystick area starts
+// below them. A landscape screen lays them out in one row along the top, leaving the play area clear;
+// turning back to portrait gives every piece exactly the place it had.
+TEST_F(FarmPanelsTest, TheHudKeepsToARowAlongTheTopOfALandscapeScreen) {
+    Transform* panel = ingame->transform();
+    const std::vector<std::string> pieces = {"MoneyCounter", "TaskPanel", "SoundButton", "UpgradesButton",
+                                             "CheatButton"};
+    auto rects = [&] {
+        std::vector<Rect> out;
+        for (const std::string& name : pieces) {
+            Transform* t = panel->Find(name);
+            EXPECT_NE(t, nullptr) << name;
+            out.push_back(t ? ScreenRectOf(t) : Rect{});
+        }
+        return out;
+    };
+    const std::vector<Rect> portrait = rects();
+    const Rect portraitArea = ScreenRectOf(joystick->transform());
+
+    struct Screen {
+        int width, height;
+        float hudShare; // the largest share of the screen's height the panel's pieces reach down to
+    };
+    // Below 16:10 the task panel would be too narrow for its title beside the money: the portrait
+    // layout stays.
+    for (const Screen& screen : {Screen{540, 960, 0.2f}, Screen{960, 540, 0.2f}, Screen{1024, 768, 0.3f},
+                                 Screen{1680, 1050, 0.2f}, Screen{2400, 1080, 0.2f}, Screen{1280, 720, 0.2f}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+        Input::SetScreenSize(screen.width, screen.height);
+        Frames(1);
+        const std::vector<Rect> hud = rects();
+        float bottom = 0.f;
+        for (size_t i = 0; i < hud.size(); ++i) {
+            EXPECT_GE(hud[i].xMin(), 0.f) << pieces[i];
+            EXPECT_GE(hud[i].yMin(), 0.f) << pieces[i];
+            EXPECT_LE(hud[i].xMax(), static_cast<float>(screen.width)) << pieces[i];
+            bottom = std::max(bottom, hud[i].yMax());
+            for (size_t j = i + 1; j < hud.size(); ++j) {
+                EXPECT_FALSE(hud[i].Overlaps(hud[j])) << pieces[i] << " and " << pieces[j];
+            }
+        }
+        EXPECT_LE(bottom, screen.hudShare * static_cast<float>(screen.height));
+        const Rect area = ScreenRectOf(joystick->transform());
+        EXPECT_GE(area.yMin(), bottom) << "the joystick area starts below the panel";
+        EXPECT_EQ(area.yMax(), static_cast<float>(screen.height));
+        EXPECT_EQ(area.width, static_cast<float>(screen.width));
+        EXPECT_GE(area.height, 0.6f * static_cast<float>(screen.height) - 0.01f);
+    }
+
+    Input::SetScreenSize(540, 960);
+    Frames(1);
+    EXPECT_EQ(rects(), portrait);
+    EXPECT_EQ(ScreenRectOf(joystick->transform()), portraitArea);
+}
+
+// Every panel's window, and the upgrade panel's close button, lie inside portrait and landscape screens.
+TEST_F(FarmPanelsTest, EveryPanelFitsPortraitAndLandscapeScreens) {
+    const std::vector<std::string> windows = {"UpgradesPanel/Window", "UpgradesPanel/Window/Close", "DogPanel/Card",
+                                              "CheatsPanel/Box", "ReviewPanel/Box"};
+    for (const Vector2 screen : {Vector2(540.f, 960.f), Vector2(960.f, 540.f), Vector2(1024.f, 768.f)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+        Input::SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        Frames(1);
+        for (const std::string& path : windows) {
+            Transform* t = ui->transform()->Find(path);
+            ASSERT_NE(t, nullptr) << path;
+            const Rect r = ScreenRectOf(t);
+            EXPECT_TRUE(Rect::MinMax({0.f, 0.f}, screen).Contains(r.min()) &&
+                        Rect::MinMax({0.f, 0.f}, screen).Contains(r.max()))
+                << path << " spans " << r.xMin() << ", " << r.yMin() << " to " << r.xMax() << ", " << r.yMax();
+        }
+    }
 }
 
 TEST_F(FarmPanelsTest, APressOnTheLowerScreenDrivesTheJoystickAndOtherPanelsStopIt) {
