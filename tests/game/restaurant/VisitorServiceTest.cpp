@@ -7,6 +7,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
+#include "game/restaurant/RestaurantStartup.h"
 #include "game/player/PlayerController.h"
 #include "support/Sanitizer.h"
 #include "game/resources/ResourceChunk.h"
@@ -54,6 +55,10 @@ protected:
         pickup = FindObjectOfType<CashTrigger>();
         player = FindObjectOfType<PlayerController>();
         ASSERT_TRUE(table && queue && service && seats && pile && pickup && player);
+        // The milkshake restaurant is watched alone: the cake restaurant's visitors would count too.
+        for (RestaurantStartup* other : FindObjectsOfType<RestaurantStartup>()) {
+            other->gameObject()->SetActive(false);
+        }
     }
     void TearDown() override {
         runtime.reset();
