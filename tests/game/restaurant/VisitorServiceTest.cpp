@@ -7,20 +7,20 @@
 #include "engine/render/ParticleEffect.h"
 #include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
-#include "game/restaurant/RestaurantStartup.h"
 #include "game/player/PlayerController.h"
-#include "support/Sanitizer.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/restaurant/CashStacker.h"
 #include "game/restaurant/CashTrigger.h"
 #include "game/restaurant/ResourceTable.h"
+#include "game/restaurant/RestaurantStartup.h"
 #include "game/restaurant/SittingPointController.h"
 #include "game/restaurant/Visitor.h"
 #include "game/restaurant/VisitorAnimationController.h"
 #include "game/restaurant/VisitorController.h"
 #include "game/restaurant/VisitorQueue.h"
 #include "support/FarmScene.h"
+#include "support/Sanitizer.h"
 
 #include <gtest/gtest.h>
 
