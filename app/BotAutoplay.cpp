@@ -6,6 +6,7 @@
 #include "game/ui/UIController.h"
 
 #include "app/Bot.h"
+#include "app/BotBakery.h"
 #include "app/BotUpgrades.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -41,7 +42,8 @@
 
 namespace meadow::app {
 
-BotAutoplay::BotAutoplay(Bot& bot) : _bot(bot), _upgrades(std::make_unique<BotUpgrades>(bot)) {}
+BotAutoplay::BotAutoplay(Bot& bot)
+    : _bot(bot), _upgrades(std::make_unique<BotUpgrades>(bot)), _bakery(std::make_unique<BotBakery>()) {}
 
 BotAutoplay::~BotAutoplay() {
     if (Tutor* tutor = _tutor.get()) {
@@ -173,7 +175,26 @@ void BotAutoplay::Tick() {
         tutor && tutor->isUseTutor() && current >= 0 && current < static_cast<int>(tutor->tasks().size());
     _skill = running ? SkillFor(current) : Skill::Idle;
     Transform* target = running ? tutor->tasks()[static_cast<size_t>(current)].CameraTarget : nullptr;
-    if (!target && _skill != Skill::Wait) {
+    bool pourAtBakery = false;
+    if (running) {
+        switch (_bakery->PlanFor(current, CarriedStack())) {
+        case BotBakery::Plan::Pour:
+            _skill = Skill::StandOn;
+            target = _bakery->collector();
+            pourAtBakery = true;
+            break;
+        case BotBakery::Plan::FetchEggs:
+            _skill = Skill::Collect;
+            target = TaskTarget(static_cast<int>(TutorStep::CollectEggs));
+            break;
+        case BotBakery::Plan::Earn:
+            _skill = Skill::Earn;
+            break;
+        case BotBakery::Plan::None:
+            break;
+        }
+    }
+    if (!target && _skill != Skill::Wait && _skill != Skill::Earn) {
         _skill = Skill::Idle;
     }
     if (running && current >= static_cast<int>(TutorStep::BuyGrassWorker)) {
@@ -194,7 +215,11 @@ void BotAutoplay::Tick() {
     }
     switch (_skill) {
     case Skill::StandOn:
-        StandOn(target);
+        if (pourAtBakery && _bot.player()) {
+            Walk(_bakery->WayTo(_bot.player()->transform()->position(), target->position()), STAND_RADIUS);
+        } else {
+            StandOn(target);
+        }
         break;
     case Skill::Harvest:
         Harvest(target);
@@ -483,8 +508,12 @@ bool BotAutoplay::CarriesFoodFor(Transform* feeder) {
     return false;
 }
 
+bool BotAutoplay::FetchesEggs() const {
+    return step() == static_cast<int>(TutorStep::CollectEggs) || step() == static_cast<int>(TutorStep::PourEggs);
+}
+
 Transform* BotAutoplay::ErrandField() const {
-    if (step() == static_cast<int>(TutorStep::CollectEggs)) {
+    if (FetchesEggs()) {
         Transform* zone = TaskTarget(static_cast<int>(TutorStep::BuyRye));
         Builder* builder = zone ? zone->gameObject()->GetComponentInChildren<Builder>(true) : nullptr;
         GameObject* bed = builder ? builder->GetBuilding() : nullptr;
@@ -494,7 +523,7 @@ Transform* BotAutoplay::ErrandField() const {
 }
 
 Transform* BotAutoplay::ErrandFeeder() const {
-    if (step() == static_cast<int>(TutorStep::CollectEggs)) {
+    if (FetchesEggs()) {
         Transform* zone = TaskTarget(static_cast<int>(TutorStep::BuyChickens));
         Builder* builder = zone ? zone->gameObject()->GetComponentInChildren<Builder>(true) : nullptr;
         GameObject* stall = builder ? builder->GetBuilding() : nullptr;

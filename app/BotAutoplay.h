@@ -21,6 +21,7 @@ class UIController;
 namespace meadow::app {
 
 class Bot;
+class BotBakery;
 class BotUpgrades;
 
 // The autoplay bot's judgement. From the current tutorial task, its step and its camera target,
@@ -119,8 +120,10 @@ private:
     // sends what is carried to the cow, and the next round walks in afresh.
     bool GatheringStalled(const BackStacker& carried);
     // The field and feeder that feed the makers of the current task's stack: the rye field and
-    // the first chicken trough for the eggs, the grass field and the first cow feeder otherwise.
+    // the first chicken trough for the eggs (picked up, or to pour at the bakery), the grass field
+    // and the first cow feeder otherwise.
     Transform* ErrandField() const;
+    bool FetchesEggs() const;
     Transform* ErrandFeeder() const;
     // Whether the stack holds something the feeder takes (anything, for a feeder of no known kind).
     bool CarriesFoodFor(Transform* feeder);
@@ -144,6 +147,7 @@ private:
 
     Bot& _bot;
     std::unique_ptr<BotUpgrades> _upgrades;
+    std::unique_ptr<BotBakery> _bakery;
     Ref<Tutor> _tutor;
     Ref<UIController> _ui;
     std::vector<Ref<Builder>> _bridgeZones;

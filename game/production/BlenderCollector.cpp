@@ -19,6 +19,10 @@ void BlenderCollector::Fields(FieldVisitor& f) {
     ResourceCollector::Fields(f);
     f("_milkScale", _milkScale);
     f("_scaleDuration", _scaleDuration);
+    GridFields(f);
+}
+
+void BlenderCollector::GridFields(FieldVisitor& f) {
     f("_stackPoint", _stackPoint);
     f("_offsetBetweenStacksHorizontal", _offsetBetweenStacksHorizontal);
     f("_offsetBetweenStacksVertical", _offsetBetweenStacksVertical);

@@ -46,6 +46,10 @@ public:
     void SetStackPoint(Transform* stackPoint) { _stackPoint = stackPoint; }
     void SetGrowth(const Vector3& milkScale, float scaleDuration);
 
+protected:
+    // The grid's own fields: stack point, slot offsets and the turn of the flight.
+    void GridFields(FieldVisitor& f);
+
 private:
     void Settle(const Ref<ResourceChunk>& item);
     void ReStack();

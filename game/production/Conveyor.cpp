@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "game/core/StringsContainer.h"
+#include "game/production/BakeryCake.h"
 #include "game/production/Blender.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/ResourcePrefabsContainer.h"
@@ -42,8 +43,20 @@ void Conveyor::Configure(ResourceType resourceType, std::vector<Transform*> poin
 
 void Conveyor::Init(ResourcePrefabsContainer* resourcePrefabsContainer, Blender* blender,
                     ResourceTable* resourceTable) {
-    _resourcePrefabsContainer = resourcePrefabsContainer;
     _blender = blender;
+    _bakeryCake = nullptr;
+    Begin(resourcePrefabsContainer, resourceTable);
+}
+
+void Conveyor::Init(ResourcePrefabsContainer* resourcePrefabsContainer, BakeryCake* bakeryCake,
+                    ResourceTable* resourceTable) {
+    _blender = nullptr;
+    _bakeryCake = bakeryCake;
+    Begin(resourcePrefabsContainer, resourceTable);
+}
+
+void Conveyor::Begin(ResourcePrefabsContainer* resourcePrefabsContainer, ResourceTable* resourceTable) {
+    _resourcePrefabsContainer = resourcePrefabsContainer;
     _resourceTable = resourceTable;
     _animDuration = ANIM_SHARE * _movingDuration;
     const bool missing = std::find(_points.begin(), _points.end(), nullptr) != _points.end();
@@ -127,8 +140,15 @@ void Conveyor::Advance() {
     }
 }
 
+bool Conveyor::TakeProduct() {
+    if (_blender) {
+        return _blender->GetMilkShake();
+    }
+    return _bakeryCake && _bakeryCake->GetCake();
+}
+
 ResourceChunk* Conveyor::TakeFromSource() {
-    if (!_blender || !_resourcePrefabsContainer || !_blender->GetMilkShake()) {
+    if (!_resourcePrefabsContainer || !TakeProduct()) {
         return nullptr;
     }
     GameObject* go =

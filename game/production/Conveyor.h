@@ -9,6 +9,7 @@
 
 namespace meadow {
 
+class BakeryCake;
 class Blender;
 class Material;
 class ResourceChunk;
@@ -24,8 +25,10 @@ class Conveyor : public Behaviour {
 public:
     static constexpr float ANIM_SHARE = 0.9f;
 
-    // Stores the collaborators, empties the belt and starts the ticks.
+    // Store the collaborators with the product source (a blender or a bakery), empty the belt and
+    // start the ticks.
     void Init(ResourcePrefabsContainer* resourcePrefabsContainer, Blender* blender, ResourceTable* resourceTable);
+    void Init(ResourcePrefabsContainer* resourcePrefabsContainer, BakeryCake* bakeryCake, ResourceTable* resourceTable);
     // Every slot holds a product.
     bool IsFull() const;
 
@@ -43,6 +46,9 @@ public:
                    Material* conveyorMaterial = nullptr, float conveyorSpeed = 0.f);
 
 private:
+    void Begin(ResourcePrefabsContainer* resourcePrefabsContainer, ResourceTable* resourceTable);
+    // Takes one product from the source; false when it has none ready.
+    bool TakeProduct();
     Routine TimerForMoving();
     void HandOver();
     void Exit();
@@ -59,6 +65,7 @@ private:
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
     Blender* _blender = nullptr;
+    BakeryCake* _bakeryCake = nullptr;
     ResourceTable* _resourceTable = nullptr;
     std::vector<Ref<ResourceChunk>> _resourceChunks;
     Ref<ResourceChunk> _flyResourceChunk;

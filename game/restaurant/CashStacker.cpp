@@ -84,7 +84,8 @@ void CashStacker::CalculationCoinsData() {
     _currentMaxCoinAmount = 0;
     for (int col = 0; col < _width; ++col) {
         for (int row = 0; row < _depth; ++row) {
-            const int height = Random::RangeInclusive(_heightMin, _heightMax);
+            // A fixed height draws nothing, so such a pile leaves the game's random sequence as it is.
+            const int height = _heightMin == _heightMax ? _heightMin : Random::RangeInclusive(_heightMin, _heightMax);
             _coinsInStack[static_cast<size_t>(col)][static_cast<size_t>(row)].assign(static_cast<size_t>(height),
                                                                                      Ref<ResourceChunk>());
             for (int level = 0; level < height; ++level) {

@@ -3,6 +3,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/production/BakeryCake.h"
+#include "game/production/CakeCollector.h"
+#include "game/production/Conveyor.h"
 #include "game/restaurant/CashStacker.h"
 #include "game/restaurant/CashTrigger.h"
 #include "game/restaurant/ResourceTable.h"
@@ -21,7 +24,23 @@ MEADOW_COMPONENT(RestaurantStartup);
 void RestaurantStartup::Init(ResourcePrefabsContainer* resourcePrefabsContainer,
                              ResourceChunkFactory* resourceChunkFactory, PlayerController* playerController,
                              UIController* uIController) {
-    InitService(*this, resourcePrefabsContainer, resourceChunkFactory, playerController, uIController, true);
+    auto* bakery = GetComponentInChildren<BakeryCake>();
+    if (!bakery) {
+        InitService(*this, resourcePrefabsContainer, resourceChunkFactory, playerController, uIController, true);
+        return;
+    }
+    auto* table = GetComponentInChildren<ResourceTable>();
+    auto* conveyor = GetComponentInChildren<Conveyor>();
+    bakery->Init(gameObject()->GetComponentsInChildren<CakeCollector>());
+    if (table) {
+        table->Init();
+    }
+    if (conveyor) {
+        conveyor->Init(resourcePrefabsContainer, bakery, table);
+    } else {
+        Log::Error("restaurant " + gameObject()->name() + ": no active Conveyor carries its bakery's cakes");
+    }
+    InitService(*this, resourcePrefabsContainer, resourceChunkFactory, playerController, uIController, false);
 }
 
 void RestaurantStartup::InitService(Component& root, ResourcePrefabsContainer* resourcePrefabsContainer,

@@ -9,11 +9,12 @@ class ResourceChunkFactory;
 class ResourcePrefabsContainer;
 class UIController;
 
-// Wires the service side of a restaurant under its object: the serving table, the seats, the
-// visitor queue and factory, the visitor service, the cash pile and its pickup. Each is the first
-// active one on the start-up's object or below. A restaurant with a production line of its own
-// has its own start-up (VisitiorStartup for the milkshake restaurant), which wires the line first
-// and then this same service side.
+// Wires a restaurant under its object: its bakery when it has one (the bakery with every active
+// cake collector under the start-up, the table, then the conveyor fed by the bakery), then the
+// service side: the serving table, the seats, the visitor queue and factory, the visitor service,
+// the cash pile and its pickup. Each part is the first active one on the start-up's object or
+// below. The milkshake restaurant has its own start-up (VisitiorStartup), which wires its blender
+// line first and then this same service side.
 class RestaurantStartup : public Behaviour {
 public:
     void Init(ResourcePrefabsContainer* resourcePrefabsContainer, ResourceChunkFactory* resourceChunkFactory,

@@ -78,7 +78,7 @@ const char* const FIRST_TASKS[] = {"BuyField", "CollectGrass", "ButCow1", "FeedC
 constexpr size_t FIRST_TASK_COUNT = sizeof FIRST_TASKS / sizeof FIRST_TASKS[0];
 
 // Ten simulated minutes; four in the sanitizer build, which plays them some forty times slower and
-// still sees the egg task (done at about 130 s).
+// still sees the egg tasks (done at about 135 s and 140 s).
 TEST_F(AutoplayTest, AFreshGameCompletesTheFirstSixTasksInOrderAndTheSameSeedPlaysTheSame) {
     const double seconds = test::UNDER_SANITIZER ? 240.0 : 600.0;
     const RunResult first = RunMeadow(Args(seconds, dir / "a"));
@@ -97,9 +97,10 @@ TEST_F(AutoplayTest, AFreshGameCompletesTheFirstSixTasksInOrderAndTheSameSeedPla
     }
     EXPECT_GT(first.tasks[0].time, 0.5) << "paying for the field takes its ticks";
     // The workers, the rye field and the chickens are bought as the tutorial asks, and the eggs
-    // are fetched; the bakery the next task pours them into is not built yet.
-    ASSERT_GT(first.tasks.size(), static_cast<size_t>(TutorStep::CollectEggs)) << first.out;
+    // are fetched and carried to the bakery; the tractor of the next task is not there yet.
+    ASSERT_GT(first.tasks.size(), static_cast<size_t>(TutorStep::PourEggs)) << first.out;
     EXPECT_EQ(first.tasks[static_cast<size_t>(TutorStep::CollectEggs)].name, "CollectEggs");
+    EXPECT_EQ(first.tasks[static_cast<size_t>(TutorStep::PourEggs)].name, "PourEggs");
 
     const RunResult again = RunMeadow(Args(seconds, dir / "b"));
     EXPECT_EQ(again.out, first.out) << "a run is the same for the same seed";

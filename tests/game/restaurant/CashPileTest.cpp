@@ -66,9 +66,9 @@ TEST_F(CashPileTest, TheSaleTakesThePayersPositionOnceAndOutlivesThePayer) {
 TEST_F(CashPileTest, AFullPileCountsEveryCoinButKeepsOnlyThoseWithAPlace) {
     MakePile();
     ASSERT_EQ(pile->currentMaxCoinAmount(), 12);
-    pile->Spawn(ResourceType::Cake, MakePayer()); // 20 coins
-    Seconds(20.f * SPAWN_RATE + COIN_FLIGHT + 0.1f);
-    EXPECT_EQ(pile->allCoins(), 20);
+    pile->Spawn(ResourceType::Cake, MakePayer());
+    Seconds(static_cast<float>(CAKE_PRICE) * SPAWN_RATE + COIN_FLIGHT + 0.1f);
+    EXPECT_EQ(pile->allCoins(), CAKE_PRICE);
     EXPECT_EQ(pile->coins().size(), 12u);
     Frames(1);
     EXPECT_EQ(CountAlive("Money"), 12) << "coins without a place are destroyed on landing";
@@ -133,8 +133,8 @@ TEST_F(CashPileTest, ASecondPickupOwesNothingAndAQuitDuringTheSweepKeepsTheMoney
     MakePickup();
     pile->Spawn(ResourceType::MilkShake, MakePayer());
     pile->Spawn(ResourceType::Cake, MakePayer({2.f, 0.f, -2.f}));
-    Seconds(20.f * SPAWN_RATE + COIN_FLIGHT + 0.1f);
-    const int owed = MILKSHAKE_PRICE + 20;
+    Seconds(static_cast<float>(CAKE_PRICE) * SPAWN_RATE + COIN_FLIGHT + 0.1f);
+    const int owed = MILKSHAKE_PRICE + CAKE_PRICE;
     ASSERT_TRUE(pickup->PickUp());
     EXPECT_FALSE(pickup->PickUp()) << "nothing arrived since";
     EXPECT_EQ(Money(), START_MONEY + owed);

@@ -26,7 +26,7 @@
 
 namespace meadow::test {
 
-// A new game of the Farm scene with the project's catalogue (a milkshake pays 10, a cake 20), a
+// A new game of the Farm scene with the project's catalogue (a milkshake pays 10, a cake 30), a
 // cash pile of 2 x 2 stacks three coins high (12 places) with its markers, its pickup volume and a
 // player that can walk into it.
 class RestaurantFixture : public SceneFixture {
@@ -34,6 +34,7 @@ protected:
     static constexpr float SPAWN_RATE = 0.1f;
     static constexpr float COIN_FLIGHT = 0.3f;
     static constexpr int MILKSHAKE_PRICE = 10;
+    static constexpr int CAKE_PRICE = 30;
     static constexpr int START_MONEY = 50;
 
     void SetUp() override {

@@ -8,18 +8,19 @@
 #include "game/core/SaveManager.h"
 #include "game/core/Startup.h"
 #include "game/player/PlayerController.h"
-#include "support/Sanitizer.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/restaurant/CashStacker.h"
 #include "game/restaurant/CashTrigger.h"
 #include "game/restaurant/ResourceTable.h"
+#include "game/restaurant/RestaurantStartup.h"
 #include "game/restaurant/SittingPointController.h"
 #include "game/restaurant/Visitor.h"
 #include "game/restaurant/VisitorAnimationController.h"
 #include "game/restaurant/VisitorController.h"
 #include "game/restaurant/VisitorQueue.h"
 #include "support/FarmScene.h"
+#include "support/Sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,10 @@ protected:
         pickup = FindObjectOfType<CashTrigger>();
         player = FindObjectOfType<PlayerController>();
         ASSERT_TRUE(table && queue && service && seats && pile && pickup && player);
+        // The milkshake restaurant is watched alone: the cake restaurant's visitors would count too.
+        for (RestaurantStartup* other : FindObjectsOfType<RestaurantStartup>()) {
+            other->gameObject()->SetActive(false);
+        }
     }
     void TearDown() override {
         runtime.reset();

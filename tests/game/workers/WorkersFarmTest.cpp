@@ -10,12 +10,15 @@
 #include "game/construction/Builder.h"
 #include "game/core/Startup.h"
 #include "game/fields/Field.h"
+#include "game/production/BakeryCake.h"
 #include "game/production/Blender.h"
 #include "game/production/BlenderCollector.h"
+#include "game/production/CakeCollector.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceCollector.h"
 #include "game/resources/Stacker.h"
 #include "game/restaurant/CashStacker.h"
+#include "game/restaurant/RestaurantStartup.h"
 #include "game/workers/GrassWorker.h"
 #include "game/workers/IntakePoint.h"
 #include "game/workers/MilkWorker.h"
@@ -237,10 +240,14 @@ TEST_F(WorkersFarmTest, ARestartSpawnsExactlyOneOfEachBoughtWorker) {
 
 // The rye field is a field of rye; the rye worker feeds the chickens, which lay; the eggs worker
 // waits by its stack while nothing takes eggs, says why, and carries to an intake once one exists.
-TEST_F(WorkersFarmTest, TheRyeWorkerFeedsTheChickensAndTheEggsWorkerWaitsForAnIntake) {
+TEST_F(WorkersFarmTest, TheRyeWorkerFeedsTheChickensAndTheEggsWorkerServesTheBakeryOnceItIsOpen) {
     Save({BuilderType::Field, BuilderType::Bridge, BuilderType::FieldRye, BuilderType::BarnChicken_1,
           BuilderType::RyeWorker, BuilderType::EggsWorker});
     Load();
+    // Closed, the bakery takes nothing: the eggs worker has nowhere to carry its eggs.
+    auto* restaurant = FindObjectOfType<RestaurantStartup>();
+    ASSERT_NE(restaurant, nullptr);
+    restaurant->gameObject()->SetActive(false);
     Field* rye = zones.at(BuilderType::FieldRye)->GetBuilding()->GetComponentInParent<Field>();
     ASSERT_NE(rye, nullptr);
     EXPECT_GT(rye->standingCount(), 100);
@@ -257,16 +264,19 @@ TEST_F(WorkersFarmTest, TheRyeWorkerFeedsTheChickensAndTheEggsWorkerWaitsForAnIn
     EXPECT_NE(eggs->status().find("Eggs"), std::string::npos) << eggs->status();
     EXPECT_EQ(eggs->backStacker()->GetWeightBackpack(), 0);
 
-    // An intake for eggs appears (as a bakery's would): it is found and served.
-    GameObject* intakeObject = scene()->CreateGameObject("EggsIntake");
-    intakeObject->transform()->SetPosition({0.f, 0.f, 50.f});
-    auto* volume = intakeObject->AddComponent<BoxCollider>();
-    volume->SetIsTrigger(true);
-    volume->SetSize({3.f, 2.f, 3.f});
-    auto* intake = intakeObject->AddComponent<ResourceCollector>();
-    intake->SetResourceTypes({ResourceType::Eggs});
-    intake->SetCapacity(100);
+    // The bakery opens: the worker finds its egg collector and fills it, and the bakery bakes
+    // with what arrives.
+    restaurant->gameObject()->SetActive(true);
+    CakeCollector* intake = nullptr;
+    for (CakeCollector* collector : restaurant->gameObject()->GetComponentsInChildren<CakeCollector>()) {
+        intake = collector->Accepts(ResourceType::Eggs) ? collector : intake;
+    }
+    ASSERT_NE(intake, nullptr);
+    auto* bakery = restaurant->GetComponentInChildren<BakeryCake>();
+    ASSERT_NE(bakery, nullptr);
     EXPECT_TRUE(RunUntil([&] { return intake->landedCount() > 0; }, 60.f)) << eggs->status();
+    EXPECT_TRUE(RunUntil([&] { return bakery->recipe().front().GetCount() > 0; }, 10.f))
+        << "the eggs go on into the bakery";
 }
 
 } // namespace
