@@ -37,6 +37,10 @@ void Tractor::Init(FloatingJoystick* joystick, Transform* camera, PlayerControll
     _rb = GetComponent<RigidBody>();
     if (_cutter) {
         _cutter->SetCanCut(false);
+        // The crop goes onto the stack of whoever drives: a template cannot name the scene's player.
+        if (!_cutter->BackStacker && player) {
+            _cutter->BackStacker = player->GetComponent<BackStacker>();
+        }
     }
 }
 
