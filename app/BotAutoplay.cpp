@@ -6,6 +6,7 @@
 #include "game/ui/UIController.h"
 
 #include "app/Bot.h"
+#include "app/BotTractor.h"
 #include "app/BotUpgrades.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -36,7 +37,9 @@
 
 namespace meadow::app {
 
-BotAutoplay::BotAutoplay(Bot& bot) : _bot(bot), _upgrades(std::make_unique<BotUpgrades>(bot)) {}
+BotAutoplay::BotAutoplay(Bot& bot)
+    : _bot(bot), _upgrades(std::make_unique<BotUpgrades>(bot)),
+      _tractor(std::make_unique<BotTractor>(bot, [this](Vector3 goal, float radius) { return Walk(goal, radius); })) {}
 
 BotAutoplay::~BotAutoplay() {
     if (Tutor* tutor = _tutor.get()) {
@@ -161,7 +164,8 @@ void BotAutoplay::Tick() {
     }
     Tutor* tutor = FindTutor();
     const int current = tutor ? tutor->GetCurrentStep() : -1;
-    if (AnswerDogPanel() || FetchDog(current)) {
+    // Riding, the stick steers the tractor whatever the task: the tractor's errand comes first.
+    if (_tractor->Drive(CarriedStack()) || AnswerDogPanel() || FetchDog(current) || _tractor->Board(current)) {
         return;
     }
     const bool running =

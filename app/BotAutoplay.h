@@ -21,6 +21,7 @@ class UIController;
 namespace meadow::app {
 
 class Bot;
+class BotTractor;
 class BotUpgrades;
 
 // The autoplay bot's judgement. From the current tutorial task, its step and its camera target,
@@ -142,6 +143,7 @@ private:
 
     Bot& _bot;
     std::unique_ptr<BotUpgrades> _upgrades;
+    std::unique_ptr<BotTractor> _tractor;
     Ref<Tutor> _tutor;
     Ref<UIController> _ui;
     std::vector<Ref<Builder>> _bridgeZones;
