@@ -31,8 +31,8 @@ constexpr float SOUTH_CLEARANCE = 1.f;
 BotTractor::BotTractor(Bot& bot, std::function<bool(Vector3, float)> walk) : _bot(bot), _walk(std::move(walk)) {}
 
 CheckpointController* BotTractor::Checkpoint() {
-    if (!_checkpoint && !_searched) {
-        _searched = true;
+    // Searched again until found: the bot starts in the loading scene. A rare type is found at once.
+    if (!_checkpoint) {
         _checkpoint = Ref<CheckpointController>(FindObjectOfType<CheckpointController>());
     }
     return _checkpoint.get();

@@ -46,7 +46,6 @@ private:
     std::function<bool(Vector3, float)> _walk;
     Ref<CheckpointController> _checkpoint;
     Ref<Field> _corn;
-    bool _searched = false;
     bool _riding = false;
     int _waypoint = 0;
     float _driven = 0.f;
