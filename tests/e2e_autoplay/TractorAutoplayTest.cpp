@@ -71,7 +71,6 @@ TEST(TractorAutoplayTest, TheBotBoardsHarvestsCornAndIsBackOnFootWithIt) {
     EXPECT_EQ(player->transform()->parent(), nullptr);
     EXPECT_TRUE(carried->IsFull(0)) << "a full stack of corn";
     EXPECT_GT(carried->GetWeightBackpack(), 0);
-    std::printf("tractor errand: %.1f simulated s\n", frames / 60.0);
     session.Shutdown();
     Prefs::OpenInMemory();
 }
