@@ -116,14 +116,15 @@ TEST_F(TractorTest, GettingInAgainStartsFromRest) {
 
 TEST_F(TractorTest, GoingAwayWhileDrivenHandsBackTheStackTheModelTheDogAndThePlayer) {
     OwnDog();
-    std::vector<GameObject*> corn{AddCorn(), AddCorn()};
+    std::vector<Ref<GameObject>> corn{AddCorn(), AddCorn()};
     Board();
     ASSERT_EQ(dog->transform()->parent(), animalSeat->transform());
     Destroy(tractor->gameObject());
     Frames(2);
-    for (GameObject* item : corn) {
-        ASSERT_TRUE(item->IsAlive()) << "the stack does not die with the tractor";
-        EXPECT_NE(item->transform()->parent(), cargo->transform());
+    Transform* back = player->transform()->Find("Back");
+    for (const Ref<GameObject>& item : corn) {
+        ASSERT_TRUE(item.IsValid()) << "the stack does not die with the tractor";
+        EXPECT_EQ(item->transform()->parent(), back);
     }
     EXPECT_EQ(stack->GetWeightBackpack(), 2);
     EXPECT_TRUE(dog->IsAlive());
