@@ -7,6 +7,7 @@
 
 #include "app/Bot.h"
 #include "app/BotBakery.h"
+#include "app/BotTractor.h"
 #include "app/BotUpgrades.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -43,7 +44,8 @@
 namespace meadow::app {
 
 BotAutoplay::BotAutoplay(Bot& bot)
-    : _bot(bot), _upgrades(std::make_unique<BotUpgrades>(bot)), _bakery(std::make_unique<BotBakery>()) {}
+    : _bot(bot), _upgrades(std::make_unique<BotUpgrades>(bot)), _bakery(std::make_unique<BotBakery>()),
+      _tractor(std::make_unique<BotTractor>(bot, [this](Vector3 goal, float radius) { return Walk(goal, radius); })) {}
 
 BotAutoplay::~BotAutoplay() {
     if (Tutor* tutor = _tutor.get()) {
@@ -168,7 +170,8 @@ void BotAutoplay::Tick() {
     }
     Tutor* tutor = FindTutor();
     const int current = tutor ? tutor->GetCurrentStep() : -1;
-    if (AnswerDogPanel() || FetchDog(current)) {
+    // Riding, the stick steers the tractor whatever the task: the tractor's errand comes first.
+    if (_tractor->Drive(CarriedStack()) || AnswerDogPanel() || FetchDog(current) || _tractor->Board(current)) {
         return;
     }
     const bool running =

@@ -22,6 +22,7 @@ namespace meadow::app {
 
 class Bot;
 class BotBakery;
+class BotTractor;
 class BotUpgrades;
 
 // The autoplay bot's judgement. From the current tutorial task, its step and its camera target,
@@ -148,6 +149,7 @@ private:
     Bot& _bot;
     std::unique_ptr<BotUpgrades> _upgrades;
     std::unique_ptr<BotBakery> _bakery;
+    std::unique_ptr<BotTractor> _tractor;
     Ref<Tutor> _tutor;
     Ref<UIController> _ui;
     std::vector<Ref<Builder>> _bridgeZones;

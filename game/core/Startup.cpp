@@ -22,7 +22,9 @@
 #include "game/core/SaveManager.h"
 #include "game/fields/Field.h"
 #include "game/player/CameraMovement.h"
+#include "game/player/CheckpointController.h"
 #include "game/player/PlayerController.h"
+#include "game/player/Tractor.h"
 #include "game/resources/BackStacker.h"
 #include "game/resources/ResourceChunkFactory.h"
 #include "game/resources/ResourcePrefabsContainer.h"
@@ -125,6 +127,8 @@ void Startup::RunLoadingSteps() {
     InitFields();
     InitBuilders();
     InitAnimalTriggers();
+    InitCheckpoints();
+    InitTractors();
     InitWorkers();
     InitTaskPanel();
     InitArrow();
@@ -287,6 +291,22 @@ void Startup::InitAnimalTriggers() {
     auto* cameraMovement = FindObjectOfType<CameraMovement>();
     for (AnimalTrigger* trigger : FindObjectsOfType<AnimalTrigger>()) {
         trigger->Init(_animalsController, cameraMovement);
+    }
+}
+
+// Step 21: every active checkpoint subscribes to its volumes before the tractors are handed over.
+void Startup::InitCheckpoints() {
+    for (CheckpointController* checkpoint : FindObjectsOfType<CheckpointController>()) {
+        checkpoint->Init(_uIController, _animalsController);
+    }
+}
+
+// Step 22: every active tractor gets the joystick, the camera's node and the player, parked.
+void Startup::InitTractors() {
+    Camera* camera = Camera::main();
+    auto* joystick = FindObjectOfType<FloatingJoystick>();
+    for (Tractor* tractor : FindObjectsOfType<Tractor>()) {
+        tractor->Init(joystick, camera ? camera->transform() : nullptr, _playerController);
     }
 }
 

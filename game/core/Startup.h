@@ -95,6 +95,8 @@ private:
     void FindAnimals();
     void InitBuilders();
     void InitAnimalTriggers();
+    void InitCheckpoints();
+    void InitTractors();
     void InitWorkers();
     void InitBuildOrder();
     void InitReview();

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -25,6 +26,7 @@ void AnimalBehaviour::Fields(FieldVisitor& f) {
 
 void AnimalBehaviour::Init(Transform* player) {
     _playerTransform = player;
+    _player = Ref<GameObject>(player ? player->gameObject() : nullptr);
     _animator = GetComponentInChildren<Animator>(true);
     _targetPosition = transform()->position();
     _moveDirection = transform()->forward();
@@ -65,7 +67,7 @@ void AnimalBehaviour::Update() {
 }
 
 void AnimalBehaviour::Follow(float deltaTime) {
-    if (!_playerTransform) {
+    if (!_playerTransform || !_player) {
         return;
     }
     Transform* node = transform();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "game/workers/AnimalType.h"
 
@@ -34,7 +35,8 @@ public:
     void StopSitTriggerAnimation();
 
     bool isMove() const { return _isMove; }
-    Transform* playerTransform() const { return _playerTransform; }
+    // Null once the followed object is gone.
+    Transform* playerTransform() const { return _player ? _playerTransform : nullptr; }
     Animator* animator() const { return _animator; }
     Vector3 targetPosition() const { return _targetPosition; }
 
@@ -53,6 +55,8 @@ protected:
 
     Animator* _animator = nullptr;
     Transform* _playerTransform = nullptr;
+    // The followed node's object: a destroyed player is not read.
+    Ref<GameObject> _player;
     Vector3 _targetPosition{0.f};
     Vector3 _moveDirection{0.f};
     bool _isMove = false;

@@ -440,7 +440,7 @@ TEST_F(FarmMapTest, TheFarmerCannotWalkIntoATree) {
             }
         }
     }
-    EXPECT_EQ(trees.size(), 32u) << "19 on the first island, 13 on the second";
+    EXPECT_EQ(trees.size(), 35u) << "19 on the first island, 13 on the second, 3 by the corn";
     for (GameObject* tree : trees) {
         SCOPED_TRACE(PathOf(tree->transform()));
         const Vector3 axis = tree->transform()->position();

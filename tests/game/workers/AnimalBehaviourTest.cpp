@@ -75,6 +75,18 @@ TEST_F(AnimalBehaviourTest, AnActiveDogClosesAShareOfTheGapToAPointBehindThePlay
     EXPECT_EQ(DogAt(), stopped);
 }
 
+TEST_F(AnimalBehaviourTest, AFollowedPlayerThatIsDestroyedLeavesTheDogStandingWhereItWas) {
+    dog->ActivateBehaviour();
+    player->transform()->SetPosition({5.f, 0.f, 0.f});
+    Frames(10);
+    Destroy(player);
+    Frames(1); // the destroy is carried out at the end of this frame
+    const Vector3 stood = DogAt();
+    Frames(10);
+    EXPECT_EQ(DogAt(), stood);
+    EXPECT_EQ(dog->playerTransform(), nullptr);
+}
+
 TEST_F(AnimalBehaviourTest, WithinTheStoppingDistanceItStandsButShowsTheWalkUntilAtItsLastTarget) {
     dog->ActivateBehaviour();
     player->transform()->SetPosition({10.f, 0.f, 0.f});
