@@ -21,6 +21,14 @@ std::string Number(double v) {
     return text;
 }
 
+// A header value as one word: "-" stands for none.
+std::string Word(const std::string& value) {
+    return value.empty() ? "-" : value;
+}
+std::string Value(const std::string& word) {
+    return word == "-" ? "" : word;
+}
+
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
@@ -179,7 +187,7 @@ bool ParseInput(const std::vector<std::string>& w, RecordedInput& r, std::string
 
 std::string InputRecording::HeaderText() const {
     return std::string(MAGIC) + " " + std::to_string(VERSION) + "\nseed " + std::to_string(seed) + "\nfingerprint " +
-           build + " " + content + "\nstart " + startDigest + (newGame ? " new-game" : " resume") +
+           Word(build) + " " + Word(content) + "\nstart " + Word(startDigest) + (newGame ? " new-game" : " resume") +
            (fastStart ? " fast" : " paced") + "\n";
 }
 
@@ -215,7 +223,7 @@ std::string InputRecording::Line(const RecordedInput& r) {
 }
 
 std::string InputRecording::EndLine(uint64_t frames, const std::string& digest) {
-    return "end " + std::to_string(frames) + " " + digest;
+    return "end " + std::to_string(frames) + " " + Word(digest);
 }
 
 bool InputRecording::Parse(std::istream& in, const std::string& name, InputRecording& out, std::string& error) {
@@ -252,13 +260,13 @@ bool InputRecording::Parse(std::istream& in, const std::string& name, InputRecor
             } else if (number == 3) {
                 ok = w.size() == 3;
                 if (ok) {
-                    out.build = w[1];
-                    out.content = w[2];
+                    out.build = Value(w[1]);
+                    out.content = Value(w[2]);
                 }
             } else {
                 ok = w.size() == 4 && (w[2] == "new-game" || w[2] == "resume") && (w[3] == "fast" || w[3] == "paced");
                 if (ok) {
-                    out.startDigest = w[1];
+                    out.startDigest = Value(w[1]);
                     out.newGame = w[2] == "new-game";
                     out.fastStart = w[3] == "fast";
                 }
@@ -275,7 +283,7 @@ bool InputRecording::Parse(std::istream& in, const std::string& name, InputRecor
             if (w.size() != 3 || !ToUint(w[1], out.frames) || out.frames < lastFrame) {
                 return fail("malformed end line (\"end <frames> <digest>\", frames not before the last input)");
             }
-            out.endDigest = w[2];
+            out.endDigest = Value(w[2]);
             ended = true;
             continue;
         }
@@ -283,7 +291,10 @@ bool InputRecording::Parse(std::istream& in, const std::string& name, InputRecor
         if (w.size() < 3 || !ToUint(w[0], r.frame) || (w[1] != "before" && w[1] != "in")) {
             return fail("expected \"<frame> before|in <input>\"");
         }
-        if (r.frame == 0 || r.frame < lastFrame) {
+        if (r.frame == 0) {
+            return fail("frames count from 1");
+        }
+        if (r.frame < lastFrame) {
             return fail("frame " + w[0] + " comes after frame " + std::to_string(lastFrame));
         }
         r.beforeFrame = w[1] == "before";
