@@ -187,6 +187,9 @@ void BotAutoplay::Tick() {
     if (_upgrades->Tick(UpgradeReserve(running, current, target))) {
         return;
     }
+    if (_skill != Skill::Wait) {
+        _waitTime = 0.f;
+    }
     switch (_skill) {
     case Skill::StandOn:
         StandOn(target);
@@ -205,7 +208,13 @@ void BotAutoplay::Tick() {
         break;
     case Skill::Wait:
         // Near the table while milkshakes are on their way; otherwise make some.
-        if (target && (_round == Round::Gather || _round == Round::Cash)) {
+        _waitTime += Time::deltaTime();
+        if (_waitTime >= WAIT_PATIENCE) {
+            _waitTime = 0.f;
+            _earnRound = true;
+            _round = Round::Gather;
+        }
+        if (target && !_earnRound && (_round == Round::Gather || _round == Round::Cash)) {
             Walk(target->position(), WAIT_RADIUS);
         } else {
             Earn();

@@ -56,6 +56,9 @@ public:
     static constexpr float EMPTY_STACK_PATIENCE = 8.f;
     // How close to the serving table the bot waits for the first coins.
     static constexpr float WAIT_RADIUS = 2.5f;
+    // Waiting this long for the first milkshake's coins means none is on its way (a game resumed
+    // at that task lost what the blender held): the bot makes some.
+    static constexpr float WAIT_PATIENCE = 45.f;
     // Walking this long to a zone without standing on it sends the bot on a round of earning.
     static constexpr float ZONE_PATIENCE = 45.f;
     // Harvesting this long without the stack growing ends the gathering.
@@ -160,6 +163,7 @@ private:
     enum class Round { Gather, Feed, FetchMilk, Pour, Cash };
     Round _round = Round::Gather;
     float _zoneTime = 0.f;
+    float _waitTime = 0.f;
     bool _earnRound = false;
     // Fetching grass for the makers: harvest a full stack, then empty it into the feeder.
     enum class Errand { None, Gathering, Feeding };
