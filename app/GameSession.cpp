@@ -112,6 +112,12 @@ bool GameSession::Open(std::string& error, bool skipWaits) {
         return false;
     }
     Prefs::Open(_dataDir + "/" + Prefs::FILE_NAME);
+    // A replay of a new game starts from nothing; it never erases a save it was pointed at.
+    if (!_options.replay.empty() && _options.newGame && _scratchDir.empty() && !Prefs::Keys().empty()) {
+        error = _options.replay + " replays a new game, and " + _dataDir +
+                " holds a save it would erase: give an empty folder with --data-dir, or none";
+        return false;
+    }
     if (_options.newGame) {
         Prefs::DeleteAll();
     }

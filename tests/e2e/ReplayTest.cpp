@@ -1,4 +1,5 @@
 // A bot's run recorded, then replayed without the bot: the same game, frame for frame.
+#include "engine/storage/Prefs.h"
 #include "support/MeadowProcess.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,16 @@ TEST_F(ReplayTest, ACutShortRecordingStopsTheStartWithTheFileAndLine) {
     EXPECT_NE(replayed.log.find(path.string() + ": line " + std::to_string(lines + 1) + ": the recording is cut short"),
               std::string::npos)
         << replayed.log;
+}
+
+TEST_F(ReplayTest, AReplayOfANewGameNeverErasesTheSaveItIsPointedAt) {
+    const fs::path data = scratch->path() / "data";
+    GameRun replayed = Meadow(dir.path(), "--replay " + recording->string() + " --data-dir " + data.string());
+    EXPECT_EQ(replayed.exitCode, 1);
+    EXPECT_NE(replayed.log.find("holds a save it would erase"), std::string::npos) << replayed.log;
+    ASSERT_TRUE(Prefs::Open((data / Prefs::FILE_NAME).string()));
+    EXPECT_EQ(Prefs::GetInt("Tutor", -1), recorded->report["prefs"]["Tutor"].get<int>());
+    Prefs::OpenInMemory();
 }
 
 } // namespace
