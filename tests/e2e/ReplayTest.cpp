@@ -96,7 +96,8 @@ TEST_F(ReplayTest, AReplayThatEndsElsewhereSaysWhetherTheBuildOrTheRunChanged) {
     ASSERT_NE(axis, std::string::npos);
     const size_t lineStart = text.rfind('\n', axis) + 1;
     const std::string stick = text.substr(lineStart, text.find('\n', axis) - lineStart);
-    const std::string turned = stick.substr(0, stick.rfind(' ')) + " -1";
+    const std::string value = stick.substr(stick.rfind(' ') + 1);
+    const std::string turned = stick.substr(0, stick.rfind(' ')) + (value == "-1" ? " 1" : " -1");
     ASSERT_NE(stick, turned);
 
     struct Case {
