@@ -27,7 +27,7 @@ bool ParseUint(const std::string& text, uint64_t& out) {
 const char* Usage() {
     return "usage: meadow [--headless] [--seconds S] [--autoplay] [--seed N] [--data-dir DIR] [--new-game]\n"
            "              [--report json] [--screenshot FILE --at S] [--size WxH] [--mute] [--no-telemetry]\n"
-           "              [--fast-start] [--open-upgrades TAB] [--help]\n"
+           "              [--fast-start] [--open-upgrades TAB] [--record FILE | --replay FILE] [--help]\n"
            "\n"
            "  --headless        run without a window, as fast as possible, with a fixed frame time\n"
            "  --seconds S       stop after S simulated seconds, up to 1000000 (headless default 10)\n"
@@ -45,10 +45,15 @@ const char* Usage() {
            "  --no-telemetry    write no telemetry at all\n"
            "  --fast-start      in a window: the game scene takes over as soon as it is built, without the\n"
            "                    loading bar's minimum time (headless runs always start so)\n"
+           "  --record FILE     write the seed and every input of the run to FILE, to be replayed\n"
+           "  --replay FILE     play a recording back, headless or in the window, with its seed and start, and\n"
+           "                    say at the end whether the run ended in the recorded state (exit 1 if not);\n"
+           "                    without --data-dir it runs on a fresh folder, never on the player's save\n"
            "  --help            show this text\n";
 }
 
 bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
+    bool seedGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -91,6 +96,7 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 error = error.empty() ? "--seed needs a non-negative integer" : error;
                 return false;
             }
+            seedGiven = true;
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) {
                 error = error.empty() ? "--data-dir needs a folder" : error;
@@ -113,6 +119,12 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.openUpgrades = v;
+        } else if (arg == "--record" || arg == "--replay") {
+            std::string& file = arg == "--record" ? o.record : o.replay;
+            if (!value(file) || file.empty()) {
+                error = error.empty() ? arg + " needs a file" : error;
+                return false;
+            }
         } else if (arg == "--size") {
             if (!value(v)) {
                 return false;
@@ -140,6 +152,19 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
     if (!o.screenshot.empty() && o.seconds && o.screenshotAt > *o.seconds) {
         error = "--at is after the end of the run given by --seconds: no screenshot would be taken";
         return false;
+    }
+    // A replay's run is the recorded one: its seed, its start, its inputs, its length.
+    if (!o.replay.empty()) {
+        const char* clash = !o.record.empty() ? "--record"
+                            : o.autoplay      ? "--autoplay"
+                            : seedGiven       ? "--seed"
+                            : o.seconds       ? "--seconds"
+                            : o.newGame       ? "--new-game"
+                                              : nullptr;
+        if (clash) {
+            error = std::string("--replay takes the run from the recording; it cannot be given ") + clash;
+            return false;
+        }
     }
     return true;
 }

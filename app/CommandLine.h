@@ -23,6 +23,11 @@ struct Options {
     // Opens the upgrade panel on that tab ("player" or "workers") once the game is loaded: for
     // screenshots of the panel. Empty: the game starts on the in-game panel.
     std::string openUpgrades;
+    // Writes the run's seed and every input it used to this file (--record).
+    std::string record;
+    // Plays this recording back instead of live input, with its seed and start, to its last frame
+    // (--replay); the end says whether the run ended in the recorded state.
+    std::string replay;
     int width = 540;
     int height = 960;
 };

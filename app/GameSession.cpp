@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/RunFingerprint.h"
 #include "app/Settings.h"
 #include "engine/assets/AssetSystem.h"
 #include "engine/audio/Audio.h"
@@ -9,6 +10,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputReplay.h"
 #include "engine/nav/NavSettings.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/storage/DataDirectory.h"
@@ -21,6 +24,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace meadow::app {
 
@@ -30,6 +35,12 @@ GameSession::~GameSession() {
     Shutdown();
     // The device closes with the session, before the window's SDL goes.
     Audio::UseSilent();
+    if (!_scratchDir.empty()) {
+        _runtime.reset();
+        Prefs::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(_scratchDir, ec);
+    }
 }
 
 bool GameSession::Start(std::string& error) {
@@ -46,16 +57,71 @@ bool GameSession::Begin(std::string& error) {
     return Open(error, _options.headless || _options.fastStart);
 }
 
+bool GameSession::PrepareReplay(InputRecording& recording, std::string& error) {
+    if (!InputRecording::Load(_options.replay, recording, error)) {
+        return false;
+    }
+    _options.seed = recording.seed;
+    _options.newGame = recording.newGame;
+    if (_options.dataDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "meadow-replay-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot make a folder for the replay's data under " + pattern;
+            return false;
+        }
+        _scratchDir = _options.dataDir = pattern;
+    }
+    return true;
+}
+
+bool GameSession::InstallInputs(InputRecording recording, const std::string& startDigest, bool skipWaits,
+                                std::string& error) {
+    if (!_options.replay.empty()) {
+        if (recording.startDigest != startDigest) {
+            Log::Warning(_options.replay + ": the recorded run started from another save than " + _dataDir +
+                         " holds: the replay will not end the same");
+        }
+        _replay = _runtime->AddSystem(std::make_unique<InputReplay>(*_runtime, std::move(recording)));
+        return true;
+    }
+    if (_options.record.empty()) {
+        return true;
+    }
+    InputRecording header;
+    header.seed = _options.seed;
+    header.build = RunFingerprint::Build();
+    header.content = RunFingerprint::Content(AssetsRoot());
+    header.startDigest = startDigest;
+    header.newGame = _options.newGame;
+    header.fastStart = skipWaits;
+    _recorder = _runtime->AddSystem(std::make_unique<InputRecorder>(*_runtime));
+    return _recorder->Open(_options.record, header, error);
+}
+
 bool GameSession::Open(std::string& error, bool skipWaits) {
+    InputRecording recording;
+    if (!_options.replay.empty()) {
+        if (!PrepareReplay(recording, error)) {
+            return false;
+        }
+        skipWaits = recording.fastStart;
+    }
     _dataDir = DataDirectory::Resolve(_options.dataDir);
     // Two processes on one store would mix their records.
     if (!DataDirectory::Lock(_dataDir, error)) {
         return false;
     }
     Prefs::Open(_dataDir + "/" + Prefs::FILE_NAME);
+    // A replay of a new game starts from nothing; it never erases a save it was pointed at.
+    if (!_options.replay.empty() && _options.newGame && _scratchDir.empty() && !Prefs::Keys().empty()) {
+        error = _options.replay + " replays a new game, and " + _dataDir +
+                " holds a save it would erase: give an empty folder with --data-dir, or none";
+        return false;
+    }
     if (_options.newGame) {
         Prefs::DeleteAll();
     }
+    const std::string startDigest = _options.record.empty() && _options.replay.empty() ? "" : RunFingerprint::Store();
     ConfigureServices(_options, _dataDir);
     ConfigureAudio();
 
@@ -76,6 +142,10 @@ bool GameSession::Open(std::string& error, bool skipWaits) {
     NavSettings::SetCurrent(navigation);
     Random::InitState(_options.seed);
     _runtime = std::make_unique<Runtime>();
+    // Before the first frame, and before the bot's feed, so that a recording sees every input.
+    if (!InstallInputs(std::move(recording), startDigest, skipWaits, error)) {
+        return false;
+    }
     AssetSystem::Install();
     SceneManager::SetBuildList(settings.scenes);
     _frameTime = settings.headlessFrameTime;
@@ -114,6 +184,10 @@ void GameSession::ConfigureAudio() {
 }
 
 void GameSession::Frame(float deltaTime) {
+    if (_replay) {
+        _replay->BeforeFrame();
+        deltaTime = _replay->FrameTime();
+    }
     _runtime->Frame(deltaTime);
     if (!_started && _startError.empty()) {
         FollowStart();
@@ -177,6 +251,48 @@ void GameSession::Shutdown() {
     if (_runtime->hasFocus()) {
         _runtime->SetFocus(false);
     }
+}
+
+bool GameSession::ReplayFinished() const {
+    return _replay && _replay->Finished();
+}
+
+bool GameSession::Finish(std::string& report, std::string& problem) {
+    if (_recorder) {
+        _recorder->StopListening();
+    }
+    Shutdown();
+    report = ReportJson();
+    problem.clear();
+    if (!_runtime) {
+        return true;
+    }
+    const uint64_t frames = _runtime->time().frameCount;
+    if (_recorder) {
+        _recorder->Finish(frames, RunFingerprint::State(report));
+    }
+    if (!_replay) {
+        return true;
+    }
+    const InputRecording& recorded = _replay->recording();
+    if (frames < recorded.frames) {
+        problem = "the replay of " + _options.replay + " stopped at frame " + std::to_string(frames) + " of " +
+                  std::to_string(recorded.frames);
+        return false;
+    }
+    if (RunFingerprint::State(report) == recorded.endDigest) {
+        return true;
+    }
+    problem = "the replay of " + _options.replay + " did not end in the recorded state";
+    const std::string build = RunFingerprint::Build();
+    const std::string content = RunFingerprint::Content(AssetsRoot());
+    if (build != recorded.build || content != recorded.content) {
+        problem += ": it was recorded by another build or with other assets (program " + recorded.build + ", now " +
+                   build + "; assets " + recorded.content + ", now " + content + ")";
+    } else {
+        problem += " although the program and the assets are the ones it was recorded with";
+    }
+    return false;
 }
 
 size_t GameSession::LiveObjectCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "engine/input/InputRecording.h"
 #include "game/upgrades/UpgradeGroupType.h"
 
 #include <cstdint>
@@ -8,8 +9,10 @@
 #include <string>
 
 namespace meadow {
+class InputRecorder;
+class InputReplay;
 class Runtime;
-}
+} // namespace meadow
 
 namespace meadow::app {
 
@@ -34,9 +37,19 @@ public:
     bool StartFailed(std::string& error);
     // The game scene has run its loading frame.
     bool started() const { return _started; }
+    // One frame; a replay gives its inputs and its recorded frame time instead.
     void Frame(float deltaTime);
     // Loss of focus first, so that every record is written, then the scene is torn down.
     void Shutdown();
+    // Shuts down and returns the report in `report`. A recording gets its end line with the final
+    // state's digest; a replay is compared with it: false with what differs when the replay did not
+    // end in the recorded state (or stopped before its last frame).
+    bool Finish(std::string& report, std::string& problem);
+
+    // Set once Begin or Start has loaded the recording of --replay.
+    InputReplay* replay() { return _replay; }
+    // A replay that has run all its frames.
+    bool ReplayFinished() const;
 
     Runtime& runtime() { return *_runtime; }
     const std::string& dataDir() const { return _dataDir; }
@@ -63,7 +76,16 @@ private:
     float _frameTime = 1.f / 60.f;
 
     bool Open(std::string& error, bool skipWaits);
+    // --replay: loads the recording and takes the seed and the start from it; a replay without
+    // --data-dir runs on a fresh folder of its own.
+    bool PrepareReplay(InputRecording& recording, std::string& error);
+    bool InstallInputs(InputRecording recording, const std::string& startDigest, bool skipWaits, std::string& error);
     void FollowStart();
+
+    InputRecorder* _recorder = nullptr;
+    InputReplay* _replay = nullptr;
+    // The folder a replay made for itself, removed with the session.
+    std::string _scratchDir;
 };
 
 } // namespace meadow::app

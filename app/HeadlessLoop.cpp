@@ -41,8 +41,9 @@ int RunHeadless(const Options& options) {
             std::fflush(out);
         };
     }
-    // The session's start ran the first frame.
-    for (long i = 1; i < frames && !QuitRequested(); ++i) {
+    // The session's start ran the first frame; a replay runs to its last recorded one.
+    const bool replaying = session.replay() != nullptr;
+    for (long i = 1; (replaying ? !session.ReplayFinished() : i < frames) && !QuitRequested(); ++i) {
         if (autoplay) {
             autoplay->Tick();
         }
@@ -50,9 +51,14 @@ int RunHeadless(const Options& options) {
     }
     autoplay.reset();
     bot.reset();
-    session.Shutdown();
+    std::string report;
+    const bool same = session.Finish(report, error);
     if (options.reportJson) {
-        std::printf("%s\n", session.ReportJson().c_str());
+        std::printf("%s\n", report.c_str());
+    }
+    if (!same) {
+        std::fprintf(stderr, "meadow: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }

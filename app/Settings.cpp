@@ -9,14 +9,12 @@
 
 namespace meadow::app {
 
-namespace {
 std::string AssetsRoot() {
     if (const char* env = std::getenv("MEADOW_ASSETS"); env && *env) {
         return env;
     }
     return MEADOW_ASSETS_DIR;
 }
-} // namespace
 
 std::string SettingsPath() {
     return AssetsRoot() + "/settings.json";

@@ -13,7 +13,9 @@ struct Settings {
     float headlessFrameTime = 1.f / 60.f;
 };
 
-// The settings file of the assets folder ($MEADOW_ASSETS, else the source tree's assets/).
+// The assets folder: $MEADOW_ASSETS, else the source tree's assets/.
+std::string AssetsRoot();
+// The settings file of the assets folder.
 std::string SettingsPath();
 // False with a message naming the file and the field when the settings are unusable.
 bool LoadSettings(Settings& settings, std::string& error);

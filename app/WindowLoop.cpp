@@ -5,6 +5,7 @@
 #include "app/BotUpgrades.h"
 #include "app/GameSession.h"
 #include "app/QuitSignal.h"
+#include "engine/input/InputReplay.h"
 #include "engine/render/WindowApp.h"
 
 #include <cstdio>
@@ -35,8 +36,14 @@ int RunWindowed(const Options& options) {
     bool startFailed = false;
     run.shouldStop = [&session, &error, &startFailed] {
         startFailed = session.StartFailed(error);
-        return startFailed || QuitRequested();
+        return startFailed || QuitRequested() || session.ReplayFinished();
     };
+    if (InputReplay* replay = session.replay()) {
+        // The recording's inputs, focus changes and frame times drive the run, not the window's.
+        app.window().onFocusChanged = {};
+        run.beforeFrame = [replay] { replay->BeforeFrame(); };
+        run.frameTime = [replay] { return replay->FrameTime(); };
+    }
     if (!options.screenshot.empty()) {
         run.screenshotPath = options.screenshot;
         run.screenshotAt = options.screenshotAt;
@@ -68,9 +75,14 @@ int RunWindowed(const Options& options) {
     }
     // Stopped by time, a screenshot or a quit signal, the window never lost focus: the game saves
     // here instead.
-    session.Shutdown();
+    std::string report;
+    const bool same = session.Finish(report, error);
     if (options.reportJson) {
-        std::printf("%s\n", session.ReportJson().c_str());
+        std::printf("%s\n", report.c_str());
+    }
+    if (!same) {
+        std::fprintf(stderr, "meadow: %s\n", error.c_str());
+        return 1;
     }
     return code;
 }

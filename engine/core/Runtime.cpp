@@ -291,6 +291,9 @@ void Runtime::RunPendingStarts() {
 }
 
 void Runtime::SetFocus(bool hasFocus) {
+    if (_focusObserver) {
+        _focusObserver(hasFocus);
+    }
     _hasFocus = hasFocus;
     std::vector<Ref<Component>> targets;
     for (Scene* scene : loadedScenes()) {

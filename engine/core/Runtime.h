@@ -68,6 +68,8 @@ public:
     // Loss of focus reaches every component before anything else happens; closing is a loss first.
     void SetFocus(bool hasFocus);
     bool hasFocus() const { return _hasFocus; }
+    // Told of every focus change before the components are (an input recording); empty stops it.
+    void SetFocusObserver(std::function<void(bool hasFocus)> observer) { _focusObserver = std::move(observer); }
 
     TimeState& time() { return _time; }
     RoutineScheduler& routines() { return *_routines; }
@@ -126,6 +128,7 @@ private:
     TimeState _time;
     double _fixedAccumulator = 0.0;
     bool _hasFocus = true;
+    std::function<void(bool)> _focusObserver;
     std::unique_ptr<Scene> _persistent;
     std::unique_ptr<Scene> _active;
     std::unique_ptr<RoutineScheduler> _routines;

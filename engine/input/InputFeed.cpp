@@ -15,9 +15,7 @@ PointerState* Find(InputState& s, int id) {
     }
     return nullptr;
 }
-} // namespace
-
-void InputFeed::BeginFrame() {
+void ApplyBeginFrame() {
     auto& s = InputState::Get();
     s.down.fill(false);
     s.up.fill(false);
@@ -30,7 +28,7 @@ void InputFeed::BeginFrame() {
     }
 }
 
-void InputFeed::KeyEvent(Key key, bool down) {
+void ApplyKey(Key key, bool down) {
     auto index = static_cast<size_t>(key);
     if (key == Key::None || index >= InputState::KEY_COUNT) {
         return;
@@ -45,7 +43,7 @@ void InputFeed::KeyEvent(Key key, bool down) {
     }
 }
 
-void InputFeed::PointerEvent(int id, float x, float y, PointerPhase phase) {
+void ApplyPointer(int id, float x, float y, PointerPhase phase) {
     auto& s = InputState::Get();
     const glm::vec2 position(x, y);
     if (id == Input::MOUSE_POINTER_ID) {
@@ -85,7 +83,7 @@ void InputFeed::PointerEvent(int id, float x, float y, PointerPhase phase) {
     }
 }
 
-void InputFeed::GamepadAxis(PadAxis axis, float value) {
+void ApplyAxis(PadAxis axis, float value) {
     auto index = static_cast<size_t>(axis);
     auto& s = InputState::Get();
     if (index < s.gamepadAxes.size()) {
@@ -94,7 +92,7 @@ void InputFeed::GamepadAxis(PadAxis axis, float value) {
     }
 }
 
-void InputFeed::GamepadConnected(bool connected) {
+void ApplyPad(bool connected) {
     auto& s = InputState::Get();
     s.gamepadConnected = connected;
     if (!connected) {
@@ -102,7 +100,7 @@ void InputFeed::GamepadConnected(bool connected) {
     }
 }
 
-void InputFeed::ReleaseAll() {
+void ApplyReleaseAll() {
     auto& s = InputState::Get();
     for (size_t i = 0; i < InputState::KEY_COUNT; ++i) {
         if (s.held[i]) {
@@ -117,6 +115,91 @@ void InputFeed::ReleaseAll() {
             p.cancelled = true;
         }
     }
+}
+
+struct Feeding {
+    bool held = false;
+    std::function<void(const InputEvent&)> observer;
+};
+
+Feeding& State() {
+    static Feeding feeding;
+    return feeding;
+}
+
+void Apply(const InputEvent& e) {
+    switch (e.type) {
+    case InputEvent::Type::BeginFrame:
+        ApplyBeginFrame();
+        break;
+    case InputEvent::Type::Key:
+        ApplyKey(e.key, e.down);
+        break;
+    case InputEvent::Type::Pointer:
+        ApplyPointer(e.id, e.position.x, e.position.y, e.phase);
+        break;
+    case InputEvent::Type::Axis:
+        ApplyAxis(e.axis, e.value);
+        break;
+    case InputEvent::Type::Pad:
+        ApplyPad(e.down);
+        break;
+    case InputEvent::Type::ReleaseAll:
+        ApplyReleaseAll();
+        break;
+    }
+}
+} // namespace
+
+void InputFeed::BeginFrame() {
+    Feed(InputEvent::Of(InputEvent::Type::BeginFrame));
+}
+
+void InputFeed::KeyEvent(Key key, bool down) {
+    Feed(InputEvent::KeyChange(key, down));
+}
+
+void InputFeed::PointerEvent(int id, float x, float y, PointerPhase phase) {
+    Feed(InputEvent::PointerChange(id, {x, y}, phase));
+}
+
+void InputFeed::GamepadAxis(PadAxis axis, float value) {
+    Feed(InputEvent::AxisChange(axis, value));
+}
+
+void InputFeed::GamepadConnected(bool connected) {
+    Feed(InputEvent::PadChange(connected));
+}
+
+void InputFeed::ReleaseAll() {
+    Feed(InputEvent::Of(InputEvent::Type::ReleaseAll));
+}
+
+void InputFeed::Feed(const InputEvent& event) {
+    Feeding& f = State();
+    if (f.held) {
+        return;
+    }
+    Apply(event);
+    if (f.observer) {
+        f.observer(event);
+    }
+}
+
+void InputFeed::Hold(bool held) {
+    State().held = held;
+}
+
+bool InputFeed::held() {
+    return State().held;
+}
+
+void InputFeed::Replay(const InputEvent& event) {
+    Apply(event);
+}
+
+void InputFeed::SetObserver(std::function<void(const InputEvent&)> observer) {
+    State().observer = std::move(observer);
 }
 
 } // namespace meadow

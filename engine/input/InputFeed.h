@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
+
+#include <functional>
 
 namespace meadow {
 
@@ -21,6 +24,19 @@ public:
     static void GamepadConnected(bool connected);
     // Releases every key and cancels every pointer, so nothing stays stuck down after the window loses focus.
     static void ReleaseAll();
+
+    // The same calls as data. Every call above goes through it.
+    static void Feed(const InputEvent& event);
+
+    // While a replay holds the feed, every call above is ignored (the window's own events do not mix
+    // into a replayed run); only Replay reaches the state.
+    static void Hold(bool held);
+    static bool held();
+    static void Replay(const InputEvent& event);
+
+    // Told of every event that reached the state, after it did (a recording). One at a time; an empty
+    // function stops it.
+    static void SetObserver(std::function<void(const InputEvent&)> observer);
 };
 
 } // namespace meadow

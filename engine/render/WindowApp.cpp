@@ -124,6 +124,9 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
         if (options.shouldStop && options.shouldStop()) {
             return report(0);
         }
+        if (options.frameTime) {
+            delta = options.frameTime();
+        }
         // The frame about to run advances the clock by the clamped delta; shoot the first frame
         // that reaches the asked time.
         double next = runtime.time().unscaledTime + std::min(delta, runtime.time().maximumDeltaTime);

@@ -25,6 +25,7 @@ public:
         double screenshotAt = 0.0;         // unscaled game seconds
         std::function<void()> beforeFrame; // called before every frame (the autoplay bot's thumb)
         std::function<bool()> shouldStop;  // asked before every frame; true stops the run (a quit signal)
+        std::function<float()> frameTime;  // when set, each frame's time (a replay's); still paced to the frame rate
     };
 
     WindowApp() = default;

@@ -50,6 +50,15 @@ TEST(CommandLineTest, RunsThatCouldNotDoWhatTheyAskAreUsageErrors) {
         {"--open-upgrades player --headless", ""},
         {"--open-upgrades", "--open-upgrades needs a value"},
         {"--open-upgrades dog", "--open-upgrades takes player or workers"},
+        {"--headless --autoplay --seed 4 --record run.rec", ""},
+        {"--record", "--record needs a value"},
+        {"--replay run.rec --data-dir d --headless", ""},
+        {"--replay run.rec --screenshot a.png --at 2", ""},
+        {"--replay run.rec --autoplay", "--replay takes the run from the recording; it cannot be given --autoplay"},
+        {"--replay run.rec --seed 1", "it cannot be given --seed"},
+        {"--seconds 3 --replay run.rec", "it cannot be given --seconds"},
+        {"--replay run.rec --new-game", "it cannot be given --new-game"},
+        {"--record a.rec --replay run.rec", "it cannot be given --record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -177,5 +177,29 @@ TEST_F(MeadowWindowRunTest, TermIsANormalQuitThatSavesAndReports) {
     EXPECT_EQ(doc["prefs"]["Farm_SaveData"], "{\"Money\":50}");
 }
 
+// The bot's first seconds recorded headless, then replayed in the window without it: the walk to
+// the field and its purchase happen again from the recorded stick alone, to the same state.
+TEST_F(MeadowWindowRunTest, AHeadlessRecordingReplaysInTheWindowToTheSameState) {
+    const std::string recording = (dir / "bot.rec").string();
+    RunResult recorded = RunMeadow("--headless --autoplay --seconds 4 --seed 3 --report json " + Common() +
+                                   " --record " + recording + " 2>/dev/null");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.out;
+    nlohmann::json expected = nlohmann::json::parse(recorded.out, nullptr, false);
+    ASSERT_FALSE(expected.is_discarded()) << recorded.out;
+    ASSERT_EQ(expected["game"]["builtConstructions"], nlohmann::json::array({"Field"}));
+
+    const std::filesystem::path log = dir / "replay.log";
+    RunResult replayed = RunMeadow("--replay " + recording + " --mute --no-telemetry --report json --data-dir " +
+                                   (dir / "replay").string() + " 2>" + log.string());
+    std::ifstream in(log);
+    const std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(replayed.exitCode, 0) << errors;
+    nlohmann::json report = nlohmann::json::parse(replayed.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << replayed.out;
+    report.erase("dataDir");
+    expected.erase("dataDir");
+    EXPECT_EQ(report, expected);
+}
+
 } // namespace
 } // namespace meadow::test
