@@ -418,19 +418,22 @@ void Field::CharacterExit(GrassCutter* grassCutter) {
     }
 }
 
-int Field::GetNearestGrass(Vector2 workerPosition) const {
+int Field::GetNearestGrass(Vector2 workerPosition, const std::vector<int>& skip) const {
     int count = static_cast<int>(_activationMap.size());
     if (count == 0) {
         return -1;
     }
+    auto standing = [&](int index) {
+        return _activationMap[static_cast<size_t>(index)] && !std::binary_search(skip.begin(), skip.end(), index);
+    };
     int step = std::max((_grassesAmount - _destroyCount) / std::max(_searchCount, 1), 1);
     int best = -1;
     float bestDistance = 0.f;
     for (int index = 0; index < count; index += step) {
-        while (!_activationMap[static_cast<size_t>(index)] && index != count - 1) {
+        while (!standing(index) && index != count - 1) {
             ++index;
         }
-        if (_activationMap[static_cast<size_t>(index)]) {
+        if (standing(index)) {
             Vector2 d = _grassesPointsVec2[static_cast<size_t>(index)] - workerPosition;
             float distance = d.x * d.x + d.y * d.y;
             if (best < 0 || distance < bestDistance) {

@@ -43,7 +43,8 @@ public:
     void CharacterEnter(GrassCutter* grassCutter);
     void CharacterExit(GrassCutter* grassCutter);
     // A standing plant near the ground position, sampling about _searchCount of them; -1 for none.
-    int GetNearestGrass(Vector2 workerPosition) const;
+    // Plants listed in skip (ascending) count as cut.
+    int GetNearestGrass(Vector2 workerPosition, const std::vector<int>& skip = {}) const;
     bool CheckGrassInActivationMapByIndex(int index) const;
     Vector3 GetGrassPositionV3ByIndex(int index) const;
 

@@ -12,6 +12,8 @@
 #include "game/resources/ResourceCollector.h"
 #include "game/workers/IntakePoint.h"
 
+#include <algorithm>
+
 namespace meadow {
 
 MEADOW_COMPONENT(GrassWorker);
@@ -148,12 +150,14 @@ Routine GrassWorker::CuttingRoutine() {
     while (_backStacker && !_backStacker->IsFull(0)) {
         Field* field = _field.get();
         const Vector3 from = _cutPoint ? _cutPoint->position() : transform()->position();
-        _grassIndex = field ? field->GetNearestGrass(Vector2(from.x, from.z)) : -1;
+        _grassIndex = field ? field->GetNearestGrass(Vector2(from.x, from.z), _outOfReach) : -1;
         if (_grassIndex < 0) {
-            // Nothing stands: what was cut so far goes to the feeders, else look again shortly.
+            // Nothing stands within reach: what was cut so far goes to the feeders, else look again
+            // shortly, at the plants out of reach too (the field may have changed).
             if (_backStacker->GetWeightBackpack() > 0) {
                 co_return;
             }
+            _outOfReach.clear();
             co_await WaitSeconds{NO_GRASS_DELAY};
             continue;
         }
@@ -170,6 +174,22 @@ Routine GrassWorker::CuttingRoutine() {
             break;
         }
         co_await WaitSeconds{SEARCH_GRASS_DELAY};
+        // The walk ended with the plant still standing. Where the mesh ends away from it, or
+        // after a few tries from close by, the saw cannot reach it from anywhere the worker can
+        // stand: walking to it again would end in the same place.
+        Field* f = _field.get();
+        if (!f || !f->CheckGrassInActivationMapByIndex(_grassIndex)) {
+            _triesOnPlant = 0;
+            continue;
+        }
+        const bool farAway =
+            GetSqrDistance(f->GetGrassPositionV3ByIndex(_grassIndex), transform()->position()) > ARRIVE_SQR_DISTANCE;
+        _triesOnPlant = _grassIndex == _lastTriedPlant ? _triesOnPlant + 1 : 1;
+        _lastTriedPlant = _grassIndex;
+        if (farAway || _triesOnPlant >= TRIES_FROM_CLOSE_BY) {
+            _outOfReach.insert(std::lower_bound(_outOfReach.begin(), _outOfReach.end(), _grassIndex), _grassIndex);
+            _triesOnPlant = 0;
+        }
     }
     _grassIndex = -1;
 }

@@ -21,6 +21,8 @@ public:
     static constexpr float SEARCH_GRASS_DELAY = 0.1f;
     // How long a worker waits before it looks again when its field has no standing plant.
     static constexpr float NO_GRASS_DELAY = 0.5f;
+    // Walks that end close to a plant still standing before it is left as out of reach.
+    static constexpr int TRIES_FROM_CLOSE_BY = 3;
 
     // Takes the first collector of each zone's building (inactive ones included), in zone order.
     void InitGrassWorker(Transform* entranceToField, Field* grassField, const std::vector<Builder*>& builders);
@@ -44,6 +46,7 @@ public:
     // State for the inspector and tests.
     bool isCutting() const { return _isCutting; }
     int grassIndex() const { return _grassIndex; }
+    const std::vector<int>& outOfReach() const { return _outOfReach; }
     Field* field() const { return _field.get(); }
     const std::vector<Ref<ResourceCollector>>& cowCollectors() const { return _cowCollectors; }
 
@@ -66,6 +69,11 @@ private:
     Transform* _entranceToField = nullptr;
     Ref<Field> _field;
     int _grassIndex = -1;
+    // Plants the worker walked to and could not cut (ascending): the mesh ends out of the saw's
+    // reach. They are left out of the search until no other plant stands.
+    std::vector<int> _outOfReach;
+    int _lastTriedPlant = -1;
+    int _triesOnPlant = 0;
     std::vector<int> _lastServed;
     int _serveCount = 0;
 };

@@ -94,6 +94,33 @@ TEST_F(WorkerTest, AFieldWithNoStandingPlantIsSearchedAgainLater) {
     EXPECT_GT(worker->backStacker()->GetWeightBackpack(), 0) << "it harvests once plants stand";
 }
 
+// The field runs on past the end of the walkable mesh: the plants beyond the saw's reach from its
+// edge are left for others instead of walking to the nearest one again and again for good.
+TEST_F(WorkerTest, PlantsOutOfReachOfTheMeshAreLeftForOthers) {
+    RoutineFailures::Clear();
+    MakeGround({12.f, 0.f, 0.f}, {24.f, 0.f, 12.f});
+    Surface({5.f, 0.f, 0.f}, {16.f, 6.f, 20.f}); // walkable up to x 13
+    Field* field = MakeField({16.f, 0.f, 0.f}, {8.f, 4.f});
+    field->Init(&factory);
+    const int planted = field->standingCount();
+    ASSERT_GT(planted, 0);
+    GameObject* entrance = Create("Entrance");
+    entrance->transform()->SetPosition({8.f, 0.f, 0.f});
+
+    GrassWorker* worker = MakeWorker({8.f, 0.f, 0.f}, 200);
+    worker->InitGrassWorker(entrance->transform(), field, {});
+    worker->Init(&updater, &container);
+    Seconds(60.f);
+    EXPECT_FALSE(RoutineFailures::Any()) << RoutineFailures::First();
+    const int carried = worker->backStacker()->GetWeightBackpack();
+    EXPECT_GT(carried, 0) << "the plants by the mesh's edge are cut";
+    EXPECT_LT(field->standingCount(), planted);
+    EXPECT_FALSE(worker->outOfReach().empty());
+    // With nothing more within reach it leaves the field with what it cut.
+    EXPECT_EQ(worker->grassIndex(), -1);
+    EXPECT_LT(Worker::GetSqrDistance(worker->transform()->position(), entrance->transform()->position()), 1.5f);
+}
+
 // The speed follows the worker's own island's upgrade, in the player's unit (per physics step).
 TEST_F(WorkerTest, SpeedFollowsItsIslandsUpgradeOnly) {
     MakeGround({0.f, 0.f, 0.f}, {10.f, 0.f, 10.f});
