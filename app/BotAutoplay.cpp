@@ -28,6 +28,7 @@
 #include "game/resources/ResourceCollector.h"
 #include "game/resources/Stacker.h"
 #include "game/restaurant/CashStacker.h"
+#include "game/restaurant/CashTrigger.h"
 #include "game/restaurant/ResourceTable.h"
 #include "game/restaurant/VisitorController.h"
 #include "game/tutorial/Tutor.h"
@@ -176,6 +177,10 @@ void BotAutoplay::Tick() {
     }
     const bool running =
         tutor && tutor->isUseTutor() && current >= 0 && current < static_cast<int>(tutor->tasks().size());
+    if (tutor && !tutor->tasks().empty() && current >= static_cast<int>(tutor->tasks().size())) {
+        KeepPlaying();
+        return;
+    }
     _skill = running ? SkillFor(current) : Skill::Idle;
     Transform* target = running ? tutor->tasks()[static_cast<size_t>(current)].CameraTarget : nullptr;
     bool pourAtBakery = false;
@@ -284,6 +289,11 @@ bool BotAutoplay::CannotAfford(Transform* target) const {
 
 void BotAutoplay::Earn() {
     BackStacker* carried = CarriedStack();
+    // What the first island's stops cannot take would block the back for good.
+    if (Transform* intake = _bakery->IntakeFor(carried); intake && _bot.player()) {
+        Walk(_bakery->WayTo(_bot.player()->transform()->position(), intake->position()), STAND_RADIUS);
+        return;
+    }
     switch (_round) {
     case Round::Gather: {
         if (carried->IsFull(0) || CarriesMilk() || GatheringStalled(*carried)) {
@@ -347,17 +357,60 @@ void BotAutoplay::Earn() {
         return;
     }
     case Round::Cash: {
-        Transform* pickup = TaskTarget(static_cast<int>(TutorStep::CollectMoney));
-        CashStacker* pile = FindObjectOfType<CashStacker>();
-        if (!pickup || !pile || pile->allCoins() == 0) {
+        CashTrigger* pickup = RichestPickup();
+        if (!pickup) {
             _round = Round::Gather;
             _earnRound = false;
             return;
         }
-        StandOn(pickup);
+        StandOn(pickup->transform());
         return;
     }
     }
+}
+
+void BotAutoplay::KeepPlaying() {
+    _skill = Skill::Earn;
+    Builder* zone = CheapestZoneOnOffer();
+    if (_upgrades->Tick(zone ? zone->cost() : 0)) {
+        return;
+    }
+    if (zone && (zone->isPaying() || SaveManager::GetSaveData().Money >= zone->cost()) && _bot.player()) {
+        _skill = Skill::StandOn;
+        const Vector3 at = zone->transform()->position();
+        Walk(_bakery->WayTo(_bot.player()->transform()->position(), at), STAND_RADIUS);
+        return;
+    }
+    Earn();
+}
+
+Builder* BotAutoplay::CheapestZoneOnOffer() const {
+    Builder* cheapest = nullptr;
+    for (Builder* zone : FindObjectsOfType<Builder>()) {
+        if (zone->IsBuild() || !zone->isActiveAndEnabled()) {
+            continue;
+        }
+        if (zone->isPaying()) {
+            return zone;
+        }
+        if (!cheapest || zone->cost() < cheapest->cost()) {
+            cheapest = zone;
+        }
+    }
+    return cheapest;
+}
+
+CashTrigger* BotAutoplay::RichestPickup() const {
+    CashTrigger* richest = nullptr;
+    int most = 0;
+    for (CashTrigger* pickup : FindObjectsOfType<CashTrigger>()) {
+        const CashStacker* pile = pickup->cashStacker();
+        if (pile && pile->allCoins() > most) {
+            most = pile->allCoins();
+            richest = pickup;
+        }
+    }
+    return richest;
 }
 
 bool BotAutoplay::MilkshakesOnTheirWay() const {

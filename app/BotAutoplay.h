@@ -12,6 +12,7 @@
 namespace meadow {
 class BackStacker;
 class Builder;
+class CashTrigger;
 class Field;
 class Transform;
 class Tutor;
@@ -136,6 +137,12 @@ private:
     // the first task after the restaurant's on, with what is left beyond the next zone's price.
     int UpgradeReserve(bool running, int step, Transform* target) const;
     void Earn();
+    // After the last task: the cheapest zone still on offer once the money covers it, upgrades
+    // with what is left over, and the earning loop in between.
+    void KeepPlaying();
+    Builder* CheapestZoneOnOffer() const;
+    // The pickup of the pile holding the most coins; null when every pile is empty.
+    CashTrigger* RichestPickup() const;
     Field* FieldAt(Transform* target) const;
     // The next point on the way to the goal: the near end of a bridge that lies between the two,
     // then its far end; the goal itself otherwise.

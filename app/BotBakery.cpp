@@ -52,6 +52,19 @@ CakeCollector* BotBakery::CollectorFor(ResourceType kind) {
     return found;
 }
 
+Transform* BotBakery::IntakeFor(const BackStacker* carried) {
+    for (ResourceType kind : {ResourceType::Corn, ResourceType::Eggs}) {
+        if (!Carries(carried, kind)) {
+            continue;
+        }
+        CakeCollector* intake = CollectorFor(kind);
+        if (intake && !intake->IsFull()) {
+            return intake->transform();
+        }
+    }
+    return nullptr;
+}
+
 Vector3 BotBakery::WayTo(const Vector3& from, const Vector3& goal) {
     // A step closer than this to a corner makes for the one after it.
     constexpr float REACHED = 0.6f;

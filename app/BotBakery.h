@@ -33,6 +33,9 @@ public:
     // The ingredient a step pours into the bakery; false for every other step.
     static bool Ingredient(int step, meadow::ResourceType& kind);
     static bool Carries(const BackStacker* carried, meadow::ResourceType kind);
+    // A bakery collector with room for an ingredient on the back, where the earning loop unloads
+    // what none of its own stops takes (corn left over from a drive, eggs); null for none.
+    Transform* IntakeFor(const BackStacker* carried);
 
 private:
     // The bakery's collector that takes the kind, looked up again once the one found is gone.

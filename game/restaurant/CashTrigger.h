@@ -36,6 +36,7 @@ public:
     // State for the inspector and tests.
     const std::vector<Ref<ResourceChunk>>& flyingResources() const { return _flyingResources; }
     int runningSweeps() const { return _runningSweeps; }
+    CashStacker* cashStacker() const { return _cashStacker; }
     // For scenes built in code; files set them through Fields.
     void SetDelays(float inStackDelay, float betweenStackDelay, float flyingDuration);
 
