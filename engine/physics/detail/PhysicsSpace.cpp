@@ -150,10 +150,6 @@ struct PhysicsSpace::Impl {
 
     Impl() {
         layerMasks.fill(0xFFFFFFFFu);
-        // New pairs of moved objects are found in one pass of the step rather than by a walk of
-        // both trees at each move.
-        dynBroadphase.m_deferedcollide = true;
-        queryBroadphase.m_deferedcollide = true;
         RegisterCapsuleBox(dynDispatcher);
         RegisterCapsuleBox(queryDispatcher);
         dynFilter.impl = this;
