@@ -22,6 +22,7 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 // The requested objects that no other requested object holds in its subtree now.
 std::vector<GameObject*> TopsOf(const std::vector<GameObject*>& requested) {
     std::unordered_set<GameObject*> set(requested.begin(), requested.end());
+    std::unordered_set<GameObject*> added;
     std::vector<GameObject*> tops;
     for (GameObject* go : requested) {
         bool underAnother = false;
@@ -31,7 +32,7 @@ std::vector<GameObject*> TopsOf(const std::vector<GameObject*>& requested) {
                 break;
             }
         }
-        if (!underAnother && std::find(tops.begin(), tops.end(), go) == tops.end()) {
+        if (!underAnother && added.insert(go).second) {
             tops.push_back(go);
         }
     }

@@ -141,6 +141,21 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndClearsRefs) {
     Frames(1); // nothing dangling in the update lists
 }
 
+TEST_F(LifecycleTest, AnObjectAskedToBeDestroyedTwiceOrWithItsChildDiesOnce) {
+    auto* go = Create("a");
+    auto* child = Create("b", go);
+    go->AddComponent<Tracer>();
+    child->AddComponent<Tracer>()->tag = "b";
+    Frames(1);
+    g_trace.clear();
+    Destroy(child);
+    Destroy(go);
+    Destroy(go);
+    runtime->FlushDestroys();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"t.OnDisable", "b.OnDisable", "t.OnDestroy", "b.OnDestroy"}));
+    EXPECT_TRUE(scene()->rootObjects().empty());
+}
+
 TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
     auto* go = Create("a");
     auto* t = go->AddComponent<Tracer>();
