@@ -10,8 +10,8 @@
 namespace meadow {
 namespace {
 
-constexpr auto NAP = std::chrono::milliseconds(4);
-constexpr double NAP_SECONDS = 0.004;
+constexpr auto NAP = std::chrono::milliseconds(10);
+constexpr double NAP_SECONDS = 0.010;
 
 class Sleeper : public Behaviour {
 public:

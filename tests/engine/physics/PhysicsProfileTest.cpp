@@ -16,7 +16,7 @@ public:
     int enters = 0;
     void OnTriggerEnter(Collider&) override {
         ++enters;
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 };
 
@@ -35,7 +35,7 @@ TEST(PhysicsProfile, TriggerCallbacksAreTimedApartFromTheSimulation) {
         rt.Frame(0.02f);
     }
     ASSERT_EQ(slow->enters, 1);
-    EXPECT_GE(profile.Seconds("triggers"), 0.004);
+    EXPECT_GE(profile.Seconds("triggers"), 0.020);
     EXPECT_LT(profile.Seconds("physics"), profile.Seconds("triggers"));
 }
 
