@@ -1,15 +1,18 @@
-// The synthetic scene a peer engine was measured on, timed frame by frame: a 60 x 60 floor with 20
-// boxes; 20 capsule characters walking between random points with the player's velocity law; 80
-// trigger volumes counting the characters; 1,000 items flying arcs; 200 looping tweens; 20 agents
-// walking back and forth between two points on a navigation mesh of the floor, around the boxes.
-// Frames of 1/60 s, physics at 50 Hz, a fixed seed.
+// The synthetic scene a peer engine was measured on, built the same way here so that one run on one
+// machine gives a ratio: a 60 x 60 floor with 20 boxes; 20 capsule characters walking back and
+// forth between two points with gravity, sliding along what they hit; 80 trigger volumes counting
+// the characters; 1,000 items flying arcs onto stack slots; 200 looping tweens; 20 agents seeking
+// along obstacle-avoiding paths back and forth. Frames of exactly 1/60 s, physics at 50 Hz, one
+// fixed seed. A sample is the whole frame, from the start of one to the start of the next.
 //
 //   bench_peer_workload                      the whole, then each part switched off in turn
-//   bench_peer_workload --no-items ...       one configuration
-//   bench_peer_workload --grid-agents        the agents seek along paths found on a 2 m grid at
-//                                            set-up instead (the peer's own way of doing it)
-//   options: --frames N (3000) --warmup N (120) --seed N (7) --repeat N (3, the best mean is shown)
-#include "engine/anim/AnimationCurve.h"
+//   bench_peer_workload --no-items ...       one configuration (parts: bodies, triggers, items,
+//                                            tweens, agents)
+//   --grid-paths    the agents follow the 2 m grid paths themselves instead of the navigation
+//                   mesh's paths between the same cells
+//   --crowd         the agents walk the same ends as navigation agents of the crowd instead
+//   options: --frames N (3000) --warmup N (120) --seed N (7) --repeat N (5); the figure is the
+//   median over the interleaved repeats of each run's mean frame.
 #include "engine/anim/Tweens.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
@@ -23,7 +26,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/RigidBody.h"
-#include "game/player/CharacterMovement.h"
 
 #include <algorithm>
 #include <chrono>
@@ -46,164 +48,68 @@ constexpr int GROUND_LAYER = 1;
 constexpr int CHARACTER_LAYER = 2;
 constexpr int SENSOR_LAYER = 3;
 constexpr int OBSTACLE_LAYER = 4;
+constexpr int BOXES = 20;
+constexpr int CHARACTERS = 20;
+constexpr int VOLUMES = 80;
+constexpr int ITEMS = 1000;
+constexpr int TWEENED = 200;
+constexpr int AGENTS = 20;
+
+enum class AgentPaths { Navigation, Grid, Crowd };
 
 struct Parts {
-    bool physics = true; // floor, boxes and walking characters
+    bool bodies = true; // floor, boxes and walking characters
     bool triggers = true;
     bool items = true;
     bool tweens = true;
     bool agents = true;
-    bool gridAgents = false; // seek along grid paths instead of walking the navigation mesh
+    AgentPaths paths = AgentPaths::Navigation;
 };
 
 struct BoxLayout {
     Vector3 center;
-    Vector3 size;
+    Vector3 half;
 };
 
-Vector3 RandomPoint(float margin) {
-    return {Random::Range(-HALF_FLOOR + margin, HALF_FLOOR - margin), 0.f,
-            Random::Range(-HALF_FLOOR + margin, HALF_FLOOR - margin)};
+struct ItemLayout {
+    Vector3 source;
+    Vector3 slot;
+    float height;
+    float duration;
+    float phase;
+};
+
+struct TweenLayout {
+    Vector3 position;
+    float duration;
+};
+
+// Everything drawn from the seed, in full and in one order whatever parts are switched on.
+struct Layout {
+    std::vector<BoxLayout> boxes;
+    std::vector<std::pair<Vector3, Vector3>> walks;
+    std::vector<Vector3> volumes;
+    std::vector<ItemLayout> items;
+    std::vector<TweenLayout> tweens;
+    std::vector<std::vector<Vector3>> gridPaths;
+};
+
+float Uniform(float half) {
+    return Random::Range(-half, half);
 }
-
-// Walks to a random point at 6 units/s by the player's law (velocity cleared every step, then one
-// impulse), then picks the next; gives up on a point it cannot reach in time.
-class Walker : public Behaviour {
-public:
-    static constexpr float SPEED = 6.f;
-    static constexpr float ARRIVE_SQR = 0.3f * 0.3f;
-    static constexpr float GIVE_UP_SECONDS = 8.f;
-
-    void Begin(CharacterMovement* movement) {
-        _movement = movement;
-        Next();
-    }
-
-    void FixedUpdate() override {
-        const Vector3 p = transform()->position();
-        _elapsed += Time::fixedDeltaTime();
-        if (SqrHorizontalDistance(p, _target) < ARRIVE_SQR || _elapsed > GIVE_UP_SECONDS) {
-            Next();
-        }
-        const Vector3 dir = Normalized(Vector3(_target.x - p.x, 0.f, _target.z - p.z));
-        _movement->Rotation(dir, true);
-        _movement->Move(dir * SPEED);
-        _movement->ResetVelosity();
-    }
-
-private:
-    void Next() {
-        _target = RandomPoint(2.f);
-        _elapsed = 0.f;
-    }
-
-    CharacterMovement* _movement = nullptr;
-    Vector3 _target{0.f};
-    float _elapsed = 0.f;
-};
-
-class TriggerCounter : public Component {
-public:
-    int enters = 0;
-    int exits = 0;
-    void OnTriggerEnter(Collider& other) override { enters += other.layer() == CHARACTER_LAYER; }
-    void OnTriggerExit(Collider& other) override { exits += other.layer() == CHARACTER_LAYER; }
-};
-
-// An item flying onto a stack: lerp from start to finish plus a height curve, again from the start
-// once it lands.
-class FlyingItem : public Behaviour {
-public:
-    Vector3 start{0.f};
-    Vector3 finish{0.f};
-    float height = 2.f;
-    float speed = 1.f;
-    const AnimationCurve* curve = nullptr;
-    float t = 0.f;
-
-    void Update() override {
-        t += Time::deltaTime() * speed;
-        const float k = std::min(t, 1.f);
-        transform()->SetPosition(Lerp(start, finish, k) + Vector3(0.f, curve->Evaluate(k) * height, 0.f));
-        if (t >= 1.f) {
-            t = 0.f;
-        }
-    }
-};
-
-// Walks back and forth between two points on the navigation mesh.
-class NavShuttle : public Behaviour {
-public:
-    Vector3 ends[2];
-    int legs = 0;
-
-    void Start() override {
-        _agent = GetComponent<NavAgent>();
-        _agent->SetDestination(ends[1]);
-    }
-    void Update() override {
-        if (_agent->HasArrived()) {
-            ++legs;
-            _toFirst = !_toFirst;
-            _agent->SetDestination(ends[_toFirst ? 0 : 1]);
-        }
-    }
-
-private:
-    NavAgent* _agent = nullptr;
-    bool _toFirst = false;
-};
-
-// Follows its grid path back and forth with a seek step: desired velocity toward the waypoint,
-// steering limited by an acceleration, facing where it goes.
-class GridAgent : public Behaviour {
-public:
-    static constexpr float SPEED = 4.f;
-    static constexpr float STEERING = 10.f;
-    static constexpr float REACH_SQR = 0.6f * 0.6f;
-
-    std::vector<Vector3> path;
-    int legs = 0;
-
-    void Update() override {
-        const float dt = Time::deltaTime();
-        Vector3 p = transform()->position();
-        if (SqrHorizontalDistance(p, path[_next]) < REACH_SQR) {
-            if (_next + _step < 0 || _next + _step >= static_cast<int>(path.size())) {
-                _step = -_step;
-                ++legs;
-            }
-            _next += _step;
-        }
-        const Vector3 desired = Normalized(path[static_cast<size_t>(_next)] - p) * SPEED;
-        _velocity += ClampMagnitude(desired - _velocity, STEERING * dt);
-        p += _velocity * dt;
-        transform()->SetPosition(p);
-        if (SqrMagnitude(_velocity) > 1e-4f) {
-            transform()->SetRotation(Euler(0.f, std::atan2(_velocity.x, _velocity.z) * Mathf::Rad2Deg, 0.f));
-        }
-    }
-
-private:
-    int _next = 1;
-    int _step = 1;
-    Vector3 _velocity{0.f};
-};
 
 bool InsideABox(const std::vector<BoxLayout>& boxes, const Vector3& p, float margin) {
     for (const BoxLayout& b : boxes) {
-        if (std::abs(p.x - b.center.x) < b.size.x * 0.5f + margin &&
-            std::abs(p.z - b.center.z) < b.size.z * 0.5f + margin) {
+        if (std::abs(p.x - b.center.x) < b.half.x + margin && std::abs(p.z - b.center.z) < b.half.z + margin) {
             return true;
         }
     }
     return false;
 }
 
-// A random point of the floor within +-28 that is not inside a box (with a margin).
 Vector3 FreePoint(const std::vector<BoxLayout>& boxes) {
     while (true) {
-        Vector3 p{Random::Range(-28.f, 28.f), 0.f, Random::Range(-28.f, 28.f)};
+        const Vector3 p{Uniform(28.f), 0.f, Uniform(28.f)};
         if (!InsideABox(boxes, p, 0.8f)) {
             return p;
         }
@@ -272,136 +178,305 @@ std::vector<Vector3> GridPath(const std::vector<BoxLayout>& boxes) {
     }
 }
 
+Layout MakeLayout(uint64_t seed) {
+    Random::InitState(seed);
+    Layout l;
+    for (int i = 0; i < BOXES; ++i) {
+        const Vector3 half{Random::Range(0.5f, 1.5f), Random::Range(0.5f, 1.5f), Random::Range(0.5f, 1.5f)};
+        const float x = Uniform(27.f);
+        const float z = Uniform(27.f);
+        l.boxes.push_back({{x, half.y, z}, half});
+    }
+    for (int i = 0; i < CHARACTERS; ++i) {
+        const Vector3 a = FreePoint(l.boxes);
+        l.walks.emplace_back(a, FreePoint(l.boxes));
+    }
+    for (int i = 0; i < VOLUMES; ++i) {
+        const float x = Uniform(28.f);
+        l.volumes.push_back({x, 1.f, Uniform(28.f)});
+    }
+    for (int i = 0; i < ITEMS; ++i) {
+        ItemLayout item;
+        const float x = Uniform(20.f);
+        item.source = {x, 0.5f, Uniform(20.f)};
+        item.slot = {2.f * static_cast<float>(i % 10) - 9.f, 0.2f * static_cast<float>((i / 10) % 20), 22.f};
+        item.height = Random::Range(1.5f, 4.f);
+        item.duration = Random::Range(0.5f, 1.5f);
+        item.phase = std::min(Random::value(), 0.999f);
+        l.items.push_back(item);
+    }
+    for (int i = 0; i < TWEENED; ++i) {
+        const float x = Uniform(25.f);
+        const float z = Uniform(25.f);
+        l.tweens.push_back({{x, 0.5f, z}, Random::Range(0.4f, 2.f)});
+    }
+    for (int i = 0; i < AGENTS; ++i) {
+        l.gridPaths.push_back(GridPath(l.boxes));
+    }
+    return l;
+}
+
+// Walks back and forth between its two points at 6 units/s under gravity, the simulation making it
+// slide along what it hits; turns back near its target, or when a leg takes too long (blocked).
+class Walker : public Behaviour {
+public:
+    static constexpr float SPEED = 6.f;
+    static constexpr float TURN_SQR = 0.3f * 0.3f;
+
+    Vector3 ends[2];
+    int legs = 0;
+
+    void Start() override {
+        _body = GetComponent<RigidBody>();
+        BeginLeg();
+    }
+
+    void FixedUpdate() override {
+        const Vector3 p = transform()->position();
+        const Vector3 target = ends[_toward];
+        _elapsed += Time::fixedDeltaTime();
+        if (SqrHorizontalDistance(p, target) < TURN_SQR || _elapsed > _limit) {
+            ++legs;
+            _toward = 1 - _toward;
+            BeginLeg();
+        }
+        const Vector3 to = ends[_toward] - p;
+        const Vector3 dir = Normalized(Vector3(to.x, 0.f, to.z));
+        _body->SetVelocity({dir.x * SPEED, _body->velocity().y, dir.z * SPEED});
+    }
+
+private:
+    void BeginLeg() {
+        const Vector3 p = transform()->position();
+        _elapsed = 0.f;
+        _limit = 1.5f * std::sqrt(SqrHorizontalDistance(p, ends[_toward])) / SPEED + 1.f;
+    }
+
+    RigidBody* _body = nullptr;
+    int _toward = 1;
+    float _elapsed = 0.f;
+    float _limit = 0.f;
+};
+
+class TriggerCounter : public Component {
+public:
+    int enters = 0;
+    int exits = 0;
+    void OnTriggerEnter(Collider& other) override { enters += other.layer() == CHARACTER_LAYER; }
+    void OnTriggerExit(Collider& other) override { exits += other.layer() == CHARACTER_LAYER; }
+};
+
+// Flies from its source to its stack slot on a parabola, again and again.
+class FlyingItem : public Behaviour {
+public:
+    ItemLayout layout{};
+    float t = 0.f;
+
+    void Update() override {
+        t += Time::deltaTime() / layout.duration;
+        t -= std::floor(t);
+        Vector3 p = Lerp(layout.source, layout.slot, t);
+        p.y += layout.height * 4.f * t * (1.f - t);
+        transform()->SetPosition(p);
+    }
+};
+
+// Follows its path back and forth with a seek step: desired velocity toward the waypoint,
+// steering limited by an acceleration, facing where it goes.
+class PathAgent : public Behaviour {
+public:
+    static constexpr float SPEED = 4.f;
+    static constexpr float STEERING = 10.f;
+    static constexpr float REACH_SQR = 0.6f * 0.6f;
+
+    std::vector<Vector3> path;
+    int legs = 0;
+
+    void Update() override {
+        const float dt = Time::deltaTime();
+        Vector3 p = transform()->position();
+        if (SqrHorizontalDistance(p, path[static_cast<size_t>(_next)]) < REACH_SQR) {
+            if (_next + _step < 0 || _next + _step >= static_cast<int>(path.size())) {
+                _step = -_step;
+                ++legs;
+            }
+            _next += _step;
+        }
+        const Vector3 desired = Normalized(path[static_cast<size_t>(_next)] - p) * SPEED;
+        _velocity += ClampMagnitude(desired - _velocity, STEERING * dt);
+        p += _velocity * dt;
+        transform()->SetPosition(p);
+        transform()->SetRotation(Euler(0.f, std::atan2(_velocity.x, _velocity.z) * Mathf::Rad2Deg, 0.f));
+    }
+
+private:
+    int _next = 1;
+    int _step = 1;
+    Vector3 _velocity{0.f};
+};
+
+// Walks back and forth between two points as an agent of the navigation crowd.
+class CrowdShuttle : public Behaviour {
+public:
+    Vector3 ends[2];
+    int legs = 0;
+
+    void Start() override {
+        _agent = GetComponent<NavAgent>();
+        _agent->SetDestination(ends[1]);
+    }
+    void Update() override {
+        if (_agent->HasArrived()) {
+            ++legs;
+            _toFirst = !_toFirst;
+            _agent->SetDestination(ends[_toFirst ? 0 : 1]);
+        }
+    }
+
+private:
+    NavAgent* _agent = nullptr;
+    bool _toFirst = false;
+};
+
 struct Result {
     double meanUs = 0.0;
     double medianUs = 0.0;
     int enters = 0;
     int exits = 0;
-    int steps = 0;
+    int characterLegs = 0;
     int agentLegs = 0;
+    size_t objects = 0;
 };
 
-Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
+Result Run(const Parts& parts, const Layout& layout, int warmup, int frames) {
     Runtime rt;
     Scene* scene = rt.activeScene();
-    AnimationCurve hill = AnimationCurve::Hill();
     std::vector<TriggerCounter*> counters;
+    std::vector<Walker*> walkers;
+    std::vector<PathAgent*> pathAgents;
+    std::vector<CrowdShuttle*> shuttles;
 
-    // Each part draws from its own sequence, so switching one off leaves the others as they were.
-    Random::InitState(seed);
-    std::vector<BoxLayout> boxes;
-    for (int i = 0; i < 20; ++i) {
-        const Vector3 at = RandomPoint(3.f);
-        boxes.push_back({at + Vector3(0.f, 0.75f, 0.f), {Random::Range(1.f, 3.f), 1.5f, Random::Range(1.f, 3.f)}});
-    }
-    // The floor and the boxes are static colliders of the bodies part; the agents' mesh is built
-    // on them, so the agents part makes them when the bodies part is off.
-    if (parts.physics || (parts.agents && !parts.gridAgents)) {
+    // The navigation mesh lies on the floor and the boxes, so the agents need them even without
+    // the bodies part; standing colliders cost the step nothing.
+    const bool navigation = parts.agents && parts.paths != AgentPaths::Grid;
+    if (parts.bodies || navigation) {
         GameObject* floor = scene->CreateGameObject("Floor");
         floor->SetLayer(GROUND_LAYER);
         floor->transform()->SetPosition({0.f, -0.5f, 0.f});
         floor->AddComponent<BoxCollider>()->SetSize({2.f * HALF_FLOOR, 1.f, 2.f * HALF_FLOOR});
-        for (const BoxLayout& layout : boxes) {
+        for (const BoxLayout& b : layout.boxes) {
             GameObject* box = scene->CreateGameObject("Box");
             box->SetLayer(OBSTACLE_LAYER);
-            box->transform()->SetPosition(layout.center);
-            box->AddComponent<BoxCollider>()->SetSize(layout.size);
+            box->transform()->SetPosition(b.center);
+            box->AddComponent<BoxCollider>()->SetSize(b.half * 2.f);
         }
     }
-    if (parts.physics) {
-        for (int i = 0; i < 20; ++i) {
+    if (parts.bodies) {
+        for (const auto& [a, b] : layout.walks) {
             GameObject* go = scene->CreateGameObject("Character");
             go->SetLayer(CHARACTER_LAYER);
-            go->transform()->SetPosition(RandomPoint(2.f));
+            go->transform()->SetPosition(a);
             auto* rb = go->AddComponent<RigidBody>();
             rb->SetConstraints(RigidBodyConstraints::FreezeRotation);
             auto* capsule = go->AddComponent<CapsuleCollider>();
-            capsule->SetCenter({0.f, 1.f, 0.f});
+            capsule->SetCenter({0.f, 0.9f, 0.f});
             capsule->SetRadius(0.4f);
-            capsule->SetHeight(2.f);
-            auto* movement = go->AddComponent<CharacterMovement>();
-            movement->Init(rb);
-            go->AddComponent<Walker>()->Begin(movement);
+            capsule->SetHeight(1.8f);
+            auto* walker = go->AddComponent<Walker>();
+            walker->ends[0] = a;
+            walker->ends[1] = b;
+            walkers.push_back(walker);
         }
     }
-    Random::InitState(seed + 1);
     if (parts.triggers) {
-        for (int i = 0; i < 80; ++i) {
+        for (const Vector3& at : layout.volumes) {
             GameObject* go = scene->CreateGameObject("Volume");
             go->SetLayer(SENSOR_LAYER);
-            go->transform()->SetPosition(RandomPoint(1.5f) + Vector3(0.f, 1.f, 0.f));
+            go->transform()->SetPosition(at);
             auto* box = go->AddComponent<BoxCollider>();
             box->SetSize({3.f, 2.f, 3.f});
             box->SetIsTrigger(true);
             counters.push_back(go->AddComponent<TriggerCounter>());
         }
     }
-    Random::InitState(seed + 2);
     if (parts.items) {
-        for (int i = 0; i < 1000; ++i) {
+        for (const ItemLayout& l : layout.items) {
             auto* item = scene->CreateGameObject("Item")->AddComponent<FlyingItem>();
-            item->start = RandomPoint(0.f);
-            item->finish =
-                item->start + Vector3(Random::Range(-3.f, 3.f), Random::Range(0.5f, 2.f), Random::Range(-3.f, 3.f));
-            item->height = Random::Range(1.f, 3.f);
-            item->speed = Random::Range(1.5f, 3.f);
-            item->curve = &hill;
-            item->t = Random::value();
+            item->layout = l;
+            item->t = l.phase;
         }
     }
-    Random::InitState(seed + 3);
     if (parts.tweens) {
-        for (int i = 0; i < 200; ++i) {
+        for (size_t i = 0; i < layout.tweens.size(); ++i) {
+            const TweenLayout& l = layout.tweens[i];
             GameObject* go = scene->CreateGameObject("Tweened");
-            go->transform()->SetPosition(RandomPoint(0.f));
-            const float duration = Random::Range(0.5f, 2.f);
+            go->transform()->SetPosition(l.position);
             if (i % 2 == 0) {
-                Tweens::DoScale(go->transform(), 1.3f, duration).SetLoops(-1, LoopType::Yoyo);
+                Tweens::DoScale(go->transform(), 1.5f, l.duration).SetEase(Ease::InOutSine).SetLoops(-1);
             } else {
-                Tweens::DoMove(go->transform(), go->transform()->position() + Vector3(0.f, 1.f, 0.f), duration)
-                    .SetLoops(-1, LoopType::Yoyo);
+                Tweens::DoMoveY(go->transform(), l.position.y + 1.5f, l.duration).SetEase(Ease::InOutQuad).SetLoops(-1);
             }
         }
     }
-    Random::InitState(seed + 4);
-    std::vector<NavShuttle*> shuttles;
-    std::vector<GridAgent*> gridAgents;
-    if (parts.agents && parts.gridAgents) {
-        for (int i = 0; i < 20; ++i) {
-            auto* agent = scene->CreateGameObject("Agent")->AddComponent<GridAgent>();
-            agent->path = GridPath(boxes);
-            agent->transform()->SetPosition(agent->path.front());
-            gridAgents.push_back(agent);
+    if (parts.agents) {
+        NavSurface* surface = nullptr;
+        if (navigation) {
+            surface = scene->CreateGameObject("Navigation")->AddComponent<NavSurface>();
+            surface->SetSize({2.f * HALF_FLOOR, 6.f, 2.f * HALF_FLOOR});
+            if (!surface->Build()) {
+                std::fprintf(stderr, "the agents' navigation mesh did not build\n");
+            }
         }
-    } else if (parts.agents) {
-        auto* surface = scene->CreateGameObject("Navigation")->AddComponent<NavSurface>();
-        surface->SetSize({2.f * HALF_FLOOR, 6.f, 2.f * HALF_FLOOR});
-        for (int i = 0; i < 20; ++i) {
+        for (const std::vector<Vector3>& grid : layout.gridPaths) {
             GameObject* go = scene->CreateGameObject("Agent");
-            auto* shuttle = go->AddComponent<NavShuttle>();
-            shuttle->ends[0] = FreePoint(boxes);
-            shuttle->ends[1] = FreePoint(boxes);
-            go->transform()->SetPosition(shuttle->ends[0]);
-            auto* agent = go->AddComponent<NavAgent>();
-            agent->SetSpeed(4.f);
-            agent->SetAcceleration(10.f);
-            shuttles.push_back(shuttle);
-        }
-        if (!surface->Build()) {
-            std::fprintf(stderr, "the agents' navigation mesh did not build\n");
+            if (parts.paths == AgentPaths::Crowd) {
+                auto* shuttle = go->AddComponent<CrowdShuttle>();
+                shuttle->ends[0] = grid.front();
+                shuttle->ends[1] = grid.back();
+                go->transform()->SetPosition(grid.front());
+                auto* agent = go->AddComponent<NavAgent>();
+                agent->SetSpeed(PathAgent::SPEED);
+                agent->SetAcceleration(PathAgent::STEERING);
+                shuttles.push_back(shuttle);
+                continue;
+            }
+            auto* agent = go->AddComponent<PathAgent>();
+            agent->path = grid;
+            if (parts.paths == AgentPaths::Navigation &&
+                (!surface->FindPath(grid.front(), grid.back(), agent->path) || agent->path.size() < 2)) {
+                std::fprintf(stderr, "no navigation path from (%.1f, %.1f) to (%.1f, %.1f); the grid's is used\n",
+                             grid.front().x, grid.front().z, grid.back().x, grid.back().z);
+                agent->path = grid;
+            }
+            go->transform()->SetPosition(agent->path.front());
+            pathAgents.push_back(agent);
         }
     }
 
-    Random::InitState(seed + 5); // the walkers' next points
     for (int i = 0; i < warmup; ++i) {
         rt.Frame(FRAME);
     }
-    std::vector<double> us(static_cast<size_t>(frames));
+    for (TriggerCounter* c : counters) {
+        c->enters = c->exits = 0;
+    }
+    for (Walker* w : walkers) {
+        w->legs = 0;
+    }
+    for (PathAgent* a : pathAgents) {
+        a->legs = 0;
+    }
+    for (CrowdShuttle* a : shuttles) {
+        a->legs = 0;
+    }
+    std::vector<std::chrono::steady_clock::time_point> starts(static_cast<size_t>(frames) + 1);
     for (int i = 0; i < frames; ++i) {
-        const auto a = std::chrono::steady_clock::now();
+        starts[static_cast<size_t>(i)] = std::chrono::steady_clock::now();
         rt.Frame(FRAME);
-        const auto b = std::chrono::steady_clock::now();
-        us[static_cast<size_t>(i)] = std::chrono::duration<double, std::micro>(b - a).count();
+    }
+    starts[static_cast<size_t>(frames)] = std::chrono::steady_clock::now();
+    std::vector<double> us(static_cast<size_t>(frames));
+    for (size_t i = 0; i < us.size(); ++i) {
+        us[i] = std::chrono::duration<double, std::micro>(starts[i + 1] - starts[i]).count();
     }
     Result r;
     r.meanUs = std::accumulate(us.begin(), us.end(), 0.0) / static_cast<double>(frames);
@@ -411,26 +486,29 @@ Result Run(const Parts& parts, int warmup, int frames, uint64_t seed) {
         r.enters += c->enters;
         r.exits += c->exits;
     }
-    for (NavShuttle* a : shuttles) {
+    for (Walker* w : walkers) {
+        r.characterLegs += w->legs;
+    }
+    for (PathAgent* a : pathAgents) {
         r.agentLegs += a->legs;
     }
-    for (GridAgent* a : gridAgents) {
+    for (CrowdShuttle* a : shuttles) {
         r.agentLegs += a->legs;
     }
+    r.objects = scene->objectCount();
     return r;
 }
 
-void Print(const char* label, const Result& r, double worstMean) {
-    std::printf("%-16s mean %8.1f us   median %8.1f us   (worst run's mean %8.1f us)   trigger enters %5d exits %5d   "
-                "agent legs %4d\n",
-                label, r.meanUs, r.medianUs, worstMean, r.enters, r.exits, r.agentLegs);
-    std::fflush(stdout);
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
 int Main(int argc, char** argv) {
     Log::SetEcho(false);
     PhysicsSettings settings;
     settings.layers = {"Default", "Ground", "Character", "Sensor", "Obstacle"};
+    settings.gravity = {0.f, -20.f, 0.f};
     for (int i = 0; i < PhysicsSettings::LAYER_COUNT; ++i) {
         settings.SetLayersCollide(SENSOR_LAYER, i, i == CHARACTER_LAYER);
     }
@@ -448,22 +526,23 @@ int Main(int argc, char** argv) {
     int frames = 3000;
     int warmup = 120;
     uint64_t seed = 7;
-    int repeat = 3;
+    int repeat = 5;
+    const std::pair<const char*, bool Parts::*> switches[] = {{"--no-bodies", &Parts::bodies},
+                                                              {"--no-triggers", &Parts::triggers},
+                                                              {"--no-items", &Parts::items},
+                                                              {"--no-tweens", &Parts::tweens},
+                                                              {"--no-agents", &Parts::agents}};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](int fallback) { return i + 1 < argc ? std::atoi(argv[++i]) : fallback; };
-        if (a == "--no-physics") {
-            parts.physics = false, single = true;
-        } else if (a == "--no-triggers") {
-            parts.triggers = false, single = true;
-        } else if (a == "--no-items") {
-            parts.items = false, single = true;
-        } else if (a == "--no-tweens") {
-            parts.tweens = false, single = true;
-        } else if (a == "--no-agents") {
-            parts.agents = false, single = true;
-        } else if (a == "--grid-agents") {
-            parts.gridAgents = true;
+        auto off = std::find_if(std::begin(switches), std::end(switches), [&](const auto& s) { return a == s.first; });
+        if (off != std::end(switches)) {
+            parts.*(off->second) = false;
+            single = true;
+        } else if (a == "--grid-paths") {
+            parts.paths = AgentPaths::Grid;
+        } else if (a == "--crowd") {
+            parts.paths = AgentPaths::Crowd;
         } else if (a == "--frames") {
             frames = std::max(1, value(frames));
         } else if (a == "--warmup") {
@@ -474,51 +553,50 @@ int Main(int argc, char** argv) {
             seed = static_cast<uint64_t>(value(static_cast<int>(seed)));
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--no-physics] [--no-triggers] [--no-items] [--no-tweens] [--no-agents] "
-                         "[--grid-agents] [--frames N] [--warmup N] [--seed N] [--repeat N]\n",
+                         "usage: %s [--no-bodies] [--no-triggers] [--no-items] [--no-tweens] [--no-agents] "
+                         "[--grid-paths | --crowd] [--frames N] [--warmup N] [--seed N] [--repeat N]\n",
                          argv[0]);
             return 2;
         }
     }
-    std::printf("peer workload: %d warm-up frames, %d measured, seed %llu, best of %d runs; goal for the whole <= 160 "
-                "us\n",
+    const Layout layout = MakeLayout(seed);
+    std::printf("peer workload: %d warm-up frames, %d timed, seed %llu, median of %d interleaved runs; goal for the "
+                "whole <= 80 us a frame\n",
                 warmup, frames, static_cast<unsigned long long>(seed), repeat);
     struct Config {
         const char* label;
         Parts parts;
-        Result best;
-        double worstMean = 0.0;
+        std::vector<Result> runs;
     };
     std::vector<Config> configs;
     if (single) {
-        configs.push_back({"configuration", parts, {}, 0.0});
+        configs.push_back({"configuration", parts, {}});
     } else {
-        Parts whole;
-        whole.gridAgents = parts.gridAgents;
-        configs.push_back({"whole", whole, {}, 0.0});
-        const std::pair<const char*, bool Parts::*> offs[] = {{"--no-physics", &Parts::physics},
-                                                              {"--no-triggers", &Parts::triggers},
-                                                              {"--no-items", &Parts::items},
-                                                              {"--no-tweens", &Parts::tweens},
-                                                              {"--no-agents", &Parts::agents}};
-        for (const auto& [label, part] : offs) {
-            Parts p = whole;
+        configs.push_back({"whole", parts, {}});
+        for (const auto& [label, part] : switches) {
+            Parts p = parts;
             p.*part = false;
-            configs.push_back({label, p, {}, 0.0});
+            configs.push_back({label, p, {}});
         }
     }
-    // Interleaved repeats, best mean kept: on a shared machine the slow runs measure the neighbours.
     for (int r = 0; r < repeat; ++r) {
         for (Config& c : configs) {
-            const Result result = Run(c.parts, warmup, frames, seed);
-            if (r == 0 || result.meanUs < c.best.meanUs) {
-                c.best = result;
-            }
-            c.worstMean = std::max(c.worstMean, result.meanUs);
+            c.runs.push_back(Run(c.parts, layout, warmup, frames));
         }
     }
     for (const Config& c : configs) {
-        Print(c.label, c.best, c.worstMean);
+        std::vector<double> means;
+        std::vector<double> medians;
+        for (const Result& r : c.runs) {
+            means.push_back(r.meanUs);
+            medians.push_back(r.medianUs);
+        }
+        const Result& last = c.runs.back();
+        std::printf("%-14s mean frame %7.1f us (runs %.1f..%.1f)   median frame %7.1f us   trigger enters %5d exits "
+                    "%5d   character legs %4d   agent legs %4d   objects %zu\n",
+                    c.label, Median(means), *std::min_element(means.begin(), means.end()),
+                    *std::max_element(means.begin(), means.end()), Median(medians), last.enters, last.exits,
+                    last.characterLegs, last.agentLegs, last.objects);
     }
     return 0;
 }

@@ -89,17 +89,25 @@ void BM_FarmPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FarmPhysicsStep);
 
-// A field laying out a 40 x 40 grid: two downward rays per cell against layer masks.
+// A field laying out a 40 x 40 grid of 0.5 m cells among the walls and zones: two downward rays
+// per cell, one on the ground's layer and one on every layer but the triggers'.
 void BM_GroundRaycast(benchmark::State& state) {
     FarmScene scene;
     int hits = 0;
+    RaycastHit hit;
     for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) {
-            hits += Physics::Raycast({-20.f + 0.4f * i, 10.f, 5.f}, Vec3::down, 12.f, 1u) ? 1 : 0;
+        for (int z = 0; z < 40; ++z) {
+            for (int x = 0; x < 40; ++x) {
+                const Vector3 from{-10.f + 0.5f * static_cast<float>(x), 10.f, -10.f + 0.5f * static_cast<float>(z)};
+                hits += Physics::Raycast(from, Vec3::down, 12.f, 1u) ? 1 : 0;
+                hits += Physics::Raycast(from, Vec3::down, 12.f, ~0u, hit) ? 1 : 0;
+            }
         }
     }
-    benchmark::DoNotOptimize(hits);
-    state.SetItemsProcessed(state.iterations() * 100);
+    if (hits != 2 * 1600 * static_cast<int>(state.iterations())) {
+        state.SkipWithError("a ray missed the floor");
+    }
+    state.SetItemsProcessed(state.iterations() * 3200);
 }
 BENCHMARK(BM_GroundRaycast);
 

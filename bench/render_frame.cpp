@@ -1,13 +1,15 @@
 // Cost of drawing a farm-sized frame: 2,000 boxes in 8 colours and 300 crop plants, all in front
 // of the game camera, plus 20 blob shadows and a particle burst. Windowed frames need a display
 // (run under xvfb-run: llvmpipe, the software rasteriser); the CPU side (collecting, culling,
-// sorting into instanced batches) is measured on its own as well.
+// sorting into instanced batches) is measured on its own as well, on the same farm with as many
+// renderers again behind the camera, which the culling must drop.
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/Renderer.h"
@@ -16,6 +18,7 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace meadow {
@@ -24,7 +27,7 @@ namespace {
 constexpr int BOXES = 2000;
 constexpr int PLANTS = 300;
 
-Camera* BuildFarm(Scene& scene) {
+Camera* BuildFarm(Scene& scene, bool hiddenToo = false) {
     GameObject* camera = scene.CreateGameObject("Main Camera");
     camera->SetTag(Camera::MAIN_CAMERA_TAG);
     camera->transform()->SetPosition({0.f, 16.f, -14.f});
@@ -65,6 +68,14 @@ Camera* BuildFarm(Scene& scene) {
         walker->AddComponent<MeshRenderer>("Capsule", Color(0.3f, 0.55f, 0.95f, 1.f));
         walker->AddComponent<BlobShadow>();
     }
+    // As many again out of sight, behind the camera.
+    for (int i = 0; hiddenToo && i < BOXES; ++i) {
+        GameObject* box = scene.CreateGameObject("Hidden");
+        box->transform()->SetPosition(
+            {-12.f + 0.5f * static_cast<float>(i % 50), 0.2f, -30.f - 0.5f * static_cast<float>(i / 50)});
+        box->transform()->SetLocalScale(Vector3(0.35f));
+        box->AddComponent<MeshRenderer>("Box", palette[i % 8]);
+    }
     GameObject* burst = scene.CreateGameObject("Burst");
     burst->SetActive(false);
     auto* fx = burst->AddComponent<ParticleEffect>();
@@ -78,20 +89,32 @@ void BM_CollectAndBatch(benchmark::State& state) {
     Log::SetEcho(false);
     Input::Reset();
     Runtime runtime;
-    Camera* cam = BuildFarm(*runtime.activeScene());
+    Camera* cam = BuildFarm(*runtime.activeScene(), true);
     Renderer renderer; // no GL context: EndFrame is skipped, the batches are still built below
     DrawBatcher batcher;
     for (auto _ : state) {
         renderer.BeginFrame(cam->viewProjection(), 0.f);
         renderer.SubmitScene();
+        // What EndFrame batches, which it skips without a context: the renderers the view keeps.
+        const ViewProjection& view = renderer.view();
         batcher.Clear();
         for (MeshRenderer* r : MeshRenderer::Visible()) {
-            batcher.Add(r->mesh(), r->sharedMaterial(), r->transform()->localToWorldMatrix(), r->color());
+            if (!r->isActiveAndEnabled() || !r->mesh()) {
+                continue;
+            }
+            const Matrix4& model = r->transform()->localToWorldMatrix();
+            const Vector3 centre = Vector3(model * Vector4(r->mesh()->bounds().center, 1.f));
+            const float scale = std::max(
+                {glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
+            if (view.SphereVisible(centre, r->mesh()->boundingRadius() * scale)) {
+                batcher.Add(r->mesh(), r->sharedMaterial(), model, r->color());
+            }
         }
         batcher.Build();
         benchmark::DoNotOptimize(batcher.batches().data());
     }
     state.counters["renderers"] = static_cast<double>(MeshRenderer::Visible().size());
+    state.counters["visible"] = static_cast<double>(batcher.instances().size());
     state.counters["batches"] = static_cast<double>(batcher.batches().size());
 }
 BENCHMARK(BM_CollectAndBatch)->Unit(benchmark::kMillisecond);

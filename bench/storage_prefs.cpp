@@ -144,14 +144,43 @@ BENCHMARK_CAPTURE(SaveGroup, power_safe, meadow::Prefs::Durability::PowerSafe)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(500);
 
-void BM_GetInt(benchmark::State& state) {
+// A read once the store is open: answered from the records loaded at the open.
+void BM_GetIntLoaded(benchmark::State& state) {
     FilePrefs prefs;
     meadow::Prefs::SetInt("Tutor", 5);
     for (auto _ : state) {
         benchmark::DoNotOptimize(meadow::Prefs::GetInt("Tutor"));
     }
 }
-BENCHMARK(BM_GetInt);
+BENCHMARK(BM_GetIntLoaded);
+
+// A read from the file: the store opened on a database holding a save's records, one key read,
+// closed again (what the game's start pays before its first read).
+void BM_GetIntFromFile(benchmark::State& state) {
+    FilePrefs prefs;
+    const std::string path = meadow::Prefs::Path();
+    {
+        meadow::Prefs::Transaction group(meadow::Prefs::Durability::Normal);
+        meadow::Prefs::SetString("Farm_SaveBuilderData", BuildersRecord());
+        meadow::Prefs::SetString("Farm_SaveData", "{\"Money\":70}");
+        for (int level = 0; level < 7; ++level) {
+            meadow::Prefs::SetInt("Farm_SaveUpgradesData" + std::to_string(level), level);
+        }
+        meadow::Prefs::SetInt("Tutor", 5);
+    }
+    meadow::Prefs::Close();
+    int read = 0;
+    for (auto _ : state) {
+        meadow::Prefs::Open(path);
+        read += meadow::Prefs::GetInt("Tutor");
+        meadow::Prefs::Close();
+    }
+    if (read != 5 * static_cast<int>(state.iterations())) {
+        state.SkipWithError("the key was not read back from the file");
+    }
+    meadow::Prefs::Open(path);
+}
+BENCHMARK(BM_GetIntFromFile)->Unit(benchmark::kMicrosecond);
 
 void BM_SetIntInMemory(benchmark::State& state) {
     meadow::Prefs::OpenInMemory();

@@ -1,5 +1,6 @@
 // Cost of the UI per frame: laying out, collecting the draw list and hit testing a tree the size of a busy
-// screen (a few hundred widgets, most of them hidden panels' contents).
+// screen (one panel of 30 cells, 61 nodes) and of eight such panels shown over each other, with the
+// same eight panels hidden but the first for comparison (a hidden subtree should cost nothing).
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -23,8 +24,8 @@ struct UiScene {
     Runtime runtime;
     Canvas* canvas = nullptr;
 
-    // panels x cells buttons, each with an image and a label; only the first panel active.
-    UiScene(int panels, int cells) {
+    // panels x cells buttons, each with an image and a label; all panels shown, or only the first.
+    UiScene(int panels, int cells, bool allShown) {
         Input::Reset();
         Scene* scene = runtime.activeScene();
         GameObject* root = scene->CreateGameObject("Canvas");
@@ -51,22 +52,22 @@ struct UiScene {
                 lrt->SetSizeDelta({0, 0});
                 label->AddComponent<Text>()->SetText("Cell");
             }
-            panel->SetActive(p == 0);
+            panel->SetActive(allShown || p == 0);
         }
     }
 };
 
 void BM_UiLayout(benchmark::State& state) {
-    UiScene ui(static_cast<int>(state.range(0)), 30);
+    UiScene ui(static_cast<int>(state.range(0)), 30, state.range(1) != 0);
     for (auto _ : state) {
         UiTree::Layout(*ui.canvas);
     }
     state.counters["nodes"] = static_cast<double>(state.range(0) * 61 + 1);
 }
-BENCHMARK(BM_UiLayout)->Arg(1)->Arg(8);
+BENCHMARK(BM_UiLayout)->Args({1, 1})->Args({8, 1})->Args({8, 0})->ArgNames({"panels", "shown"});
 
 void BM_UiCollectDrawList(benchmark::State& state) {
-    UiScene ui(static_cast<int>(state.range(0)), 30);
+    UiScene ui(static_cast<int>(state.range(0)), 30, state.range(1) != 0);
     std::vector<UiDrawItem> items;
     for (auto _ : state) {
         items.clear();
@@ -75,15 +76,15 @@ void BM_UiCollectDrawList(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(items.size());
 }
-BENCHMARK(BM_UiCollectDrawList)->Arg(1)->Arg(8);
+BENCHMARK(BM_UiCollectDrawList)->Args({1, 1})->Args({8, 1})->Args({8, 0})->ArgNames({"panels", "shown"});
 
 void BM_UiRaycast(benchmark::State& state) {
-    UiScene ui(static_cast<int>(state.range(0)), 30);
+    UiScene ui(static_cast<int>(state.range(0)), 30, state.range(1) != 0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(GraphicRaycaster::RaycastTopmost({270, 480}));
     }
 }
-BENCHMARK(BM_UiRaycast)->Arg(1)->Arg(8);
+BENCHMARK(BM_UiRaycast)->Args({1, 1})->Args({8, 1})->Args({8, 0})->ArgNames({"panels", "shown"});
 
 } // namespace
 

@@ -24,6 +24,7 @@ public:
 
     Tween Add(std::shared_ptr<TweenState> state);
     void AfterRoutines(float deltaTime) override;
+    const char* profileName() const override { return "tweens"; }
     void Advance(float deltaTime, float unscaledDeltaTime);
 
     // Tweens neither killed nor bound to a destroyed object.

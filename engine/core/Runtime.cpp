@@ -22,7 +22,7 @@ void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
 // The requested objects that no other requested object holds in its subtree now.
 std::vector<GameObject*> TopsOf(const std::vector<GameObject*>& requested) {
     std::unordered_set<GameObject*> set(requested.begin(), requested.end());
-    std::unordered_set<GameObject*> taken;
+    std::unordered_set<GameObject*> added;
     std::vector<GameObject*> tops;
     for (GameObject* go : requested) {
         bool underAnother = false;
@@ -32,7 +32,7 @@ std::vector<GameObject*> TopsOf(const std::vector<GameObject*>& requested) {
                 break;
             }
         }
-        if (!underAnother && taken.insert(go).second) {
+        if (!underAnother && added.insert(go).second) {
             tops.push_back(go);
         }
     }
@@ -169,11 +169,17 @@ void Runtime::Frame(float realDeltaTime) {
     t.unscaledTime += unscaled;
     ++t.frameCount;
 
+    FrameProfile* const profile = _profile;
+    using Scope = FrameProfile::Scope;
     for (size_t i = 0; i < _systems.size(); ++i) {
+        Scope timed(profile, profile ? _systems[i]->profileName() : nullptr);
         _systems[i]->PollInput();
     }
 
-    RunPendingStarts();
+    {
+        Scope timed(profile, "game updates");
+        RunPendingStarts();
+    }
     _fixedAccumulator += t.deltaTime;
     // Systems are visited by index: one may be added by a component during another's turn.
     const double step = t.fixedDeltaTime;
@@ -181,24 +187,42 @@ void Runtime::Frame(float realDeltaTime) {
         _fixedAccumulator -= step;
         t.inFixedStep = true;
         t.fixedTime += step;
-        RunPhase<&Component::FixedUpdate>(_fixedUpdaters);
+        {
+            Scope timed(profile, "game updates");
+            RunPhase<&Component::FixedUpdate>(_fixedUpdaters);
+        }
         for (size_t i = 0; i < _systems.size(); ++i) {
+            Scope timed(profile, profile ? _systems[i]->profileName() : nullptr);
             _systems[i]->Simulate(t.fixedDeltaTime);
         }
         t.inFixedStep = false;
     }
 
-    RunPendingStarts();
-    RunPhase<&Component::Update>(_updaters);
-    _routines->Pass(t.frameCount, t.time, t.unscaledTime);
+    {
+        Scope timed(profile, "game updates");
+        RunPendingStarts();
+        RunPhase<&Component::Update>(_updaters);
+    }
+    {
+        Scope timed(profile, "routines");
+        _routines->Pass(t.frameCount, t.time, t.unscaledTime);
+    }
     for (size_t i = 0; i < _systems.size(); ++i) {
+        Scope timed(profile, profile ? _systems[i]->profileName() : nullptr);
         _systems[i]->AfterRoutines(t.deltaTime);
     }
-    RunPhase<&Component::LateUpdate>(_lateUpdaters);
-    CarryOutDestroys();
-    ApplySceneChange();
+    {
+        Scope timed(profile, "game updates");
+        RunPhase<&Component::LateUpdate>(_lateUpdaters);
+    }
+    {
+        Scope timed(profile, "destroys and scene changes");
+        CarryOutDestroys();
+        ApplySceneChange();
+    }
     _inFrame = false;
     for (size_t i = 0; i < _systems.size(); ++i) {
+        Scope timed(profile, profile ? _systems[i]->profileName() : nullptr);
         _systems[i]->EndOfFrame();
     }
 }
@@ -267,9 +291,15 @@ void Runtime::RunPendingStarts() {
     std::vector<Component*> waiting;
     for (size_t i = 0; i < batch.size(); ++i) {
         Component* c = batch[i];
-        // One whose destroy is pending waits too: moved out of a dying subtree, it lives on.
         if (!c->isActiveAndEnabled()) {
-            waiting.push_back(c);
+            // Disabled since it was queued: its next enable queues it again, so it costs the
+            // frames nothing meanwhile. One whose destroy is pending waits: moved out of a dying
+            // subtree, it lives on without a new enable.
+            if (c->_enabledDelivered) {
+                waiting.push_back(c);
+            } else {
+                c->_startQueued = false;
+            }
             continue;
         }
         c->_started = true;

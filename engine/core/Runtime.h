@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ComponentIndex.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -29,6 +30,8 @@ public:
     virtual void AfterRoutines(float /*deltaTime*/) {}
     // Phase 7, after the deferred destroys.
     virtual void EndOfFrame() {}
+    // The phase a profile counts the system's turns to.
+    virtual const char* profileName() const { return "other systems"; }
 };
 
 // Runs the frame of design order over the loaded scenes:
@@ -70,6 +73,11 @@ public:
     bool hasFocus() const { return _hasFocus; }
     // Told of every focus change before the components are (an input recording); empty stops it.
     void SetFocusObserver(std::function<void(bool hasFocus)> observer) { _focusObserver = std::move(observer); }
+
+    // Times the frames' phases into the profile from the next frame on; null stops. The profile
+    // must outlive its use.
+    void SetProfile(FrameProfile* profile) { _profile = profile; }
+    FrameProfile* profile() const { return _profile; }
 
     TimeState& time() { return _time; }
     RoutineScheduler& routines() { return *_routines; }
@@ -136,6 +144,7 @@ private:
     std::unique_ptr<Scene> _nextActive;
     std::function<void(bool)> _onNextDone;
     bool _inFrame = false;
+    FrameProfile* _profile = nullptr;
     bool _shuttingDown = false;
     int _flushing = 0;
     int _changing = 0;

@@ -13,6 +13,7 @@ namespace {
 class SceneLoadSystem : public ISystem {
 public:
     void AfterRoutines(float) override { SceneManager::Tick(); }
+    const char* profileName() const override { return "scene loads"; }
 };
 
 SceneLoads* Loads() {

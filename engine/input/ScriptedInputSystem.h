@@ -11,6 +11,7 @@ public:
     ScriptedInput script;
 
     void PollInput() override;
+    const char* profileName() const override { return "input"; }
 };
 
 } // namespace meadow

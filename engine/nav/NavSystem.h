@@ -35,6 +35,7 @@ public:
     static NavSystem* Get();
 
     void AfterRoutines(float deltaTime) override;
+    const char* profileName() const override { return "navigation"; }
     // Builds the surfaces that wait for their first build and finds a surface for the agents
     // without one; an agent that finds none says so once. Cheap when nothing waits.
     void Resolve();

@@ -415,10 +415,12 @@ void PhysicsWorld::Simulate(float fixedDeltaTime) {
     ++_steps;
     WriteBack();
     PullEvents();
+    FrameProfile::Scope timed(Runtime::Current() ? Runtime::Current()->profile() : nullptr, "triggers");
     Dispatch();
 }
 
 void PhysicsWorld::EndOfFrame() {
+    FrameProfile::Scope timed(Runtime::Current() ? Runtime::Current()->profile() : nullptr, "triggers");
     Dispatch();
 }
 

@@ -50,6 +50,7 @@ public:
     void Simulate(float fixedDeltaTime) override;
     // The trigger phase of a frame in which no physics step followed the changes.
     void EndOfFrame() override;
+    const char* profileName() const override { return "physics"; }
     void SyncTransforms();
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                  RaycastHit& hit, bool hitTriggers);

@@ -1,5 +1,7 @@
 #include "engine/physics/detail/PhysicsSpace.h"
 
+#include "engine/physics/detail/CapsuleBoxAlgorithm.h"
+
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -73,8 +75,13 @@ struct BodyRec {
     RigidBodyConstraints constraints = RigidBodyConstraints::None;
     int layer = 0;
     std::vector<ColliderRec*> colliders;
-    btCompoundShape compound{true, 0};
+    btCompoundShape compound{true, 0}; // always built: its inertia is the body's
     btEmptyShape empty;
+    // The body's world transform is the node's pose times `shift`: the pose of its one solid
+    // collider when that collider is simulated as a plain shape away from the node (which Bullet's
+    // pair algorithms handle far faster than through a compound), identity otherwise.
+    btTransform shift = btTransform::getIdentity();
+    bool shifted = false;
     std::unique_ptr<btRigidBody> rb;
     bool inWorld = false; // a kinematic body without a solid shape stays out of the dynamics world
     bool dirty = true;
@@ -143,6 +150,8 @@ struct PhysicsSpace::Impl {
 
     Impl() {
         layerMasks.fill(0xFFFFFFFFu);
+        RegisterCapsuleBox(dynDispatcher);
+        RegisterCapsuleBox(queryDispatcher);
         dynFilter.impl = this;
         queryFilter.impl = this;
         dynWorld.getPairCache()->setOverlapFilterCallback(&dynFilter);
@@ -186,6 +195,10 @@ struct PhysicsSpace::Impl {
         return Interact(l0, l1);
     }
 
+    static btTransform NodeOf(const BodyRec& b) {
+        return b.shifted ? b.rb->getWorldTransform() * b.shift.inverse() : b.rb->getWorldTransform();
+    }
+
     BodyRec* Body(Id id) const {
         auto it = bodies.find(id);
         return it == bodies.end() ? nullptr : it->second.get();
@@ -195,9 +208,7 @@ struct PhysicsSpace::Impl {
         return it == colliders.end() ? nullptr : it->second.get();
     }
 
-    btTransform WorldOf(const ColliderRec& c) const {
-        return c.body ? c.body->rb->getWorldTransform() * ToBt(c.pose) : ToBt(c.pose);
-    }
+    btTransform WorldOf(const ColliderRec& c) const { return c.body ? NodeOf(*c.body) * ToBt(c.pose) : ToBt(c.pose); }
 
     // (Re)inserts the collider's objects; called after any change of body, shape, trigger or layer,
     // so that both broadphases filter its pairs again.
@@ -245,13 +256,43 @@ struct PhysicsSpace::Impl {
         auto& list = c.body->colliders;
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
         // The compound may not keep a shape that is about to be freed, not even until the rebuild.
-        c.body->compound.removeChildShape(c.shape.get());
-        c.body->dirty = true;
+        ForgetShape(*c.body, c.shape.get());
         c.body = nullptr;
     }
 
+    // Neither the compound nor the body may keep a shape that is about to be freed, not even until
+    // the rebuild.
+    static void ForgetShape(BodyRec& b, btCollisionShape* shape) {
+        b.compound.removeChildShape(shape);
+        if (b.rb->getCollisionShape() == shape) {
+            b.rb->setCollisionShape(&b.empty);
+        }
+        b.dirty = true;
+    }
+
+    // The one solid collider a body can be simulated by directly, or null: its pose must be the
+    // node's, or the body may not turn (then the body is carried at the collider's pose).
+    static ColliderRec* PlainCollider(const BodyRec& b) {
+        ColliderRec* only = nullptr;
+        for (ColliderRec* c : b.colliders) {
+            if (!c->trigger) {
+                if (only) {
+                    return nullptr;
+                }
+                only = c;
+            }
+        }
+        if (!only) {
+            return nullptr;
+        }
+        const bool atNode =
+            only->pose.position == Vector3(0.f) && only->pose.rotation == Quaternion(1.f, 0.f, 0.f, 0.f);
+        const bool fixedTurn = !b.kinematic && HasAll(b.constraints, RigidBodyConstraints::FreezeRotation);
+        return atNode || fixedTurn ? only : nullptr;
+    }
+
     void PlaceBodyColliders(BodyRec& b) {
-        const btTransform& t = b.rb->getWorldTransform();
+        const btTransform t = NodeOf(b);
         for (ColliderRec* c : b.colliders) {
             c->query->setWorldTransform(t * ToBt(c->pose));
             queryWorld.updateSingleAabb(c->query.get());
@@ -274,7 +315,20 @@ struct PhysicsSpace::Impl {
             }
         }
         bool hasShape = b.compound.getNumChildShapes() > 0;
-        b.rb->setCollisionShape(hasShape ? static_cast<btCollisionShape*>(&b.compound) : &b.empty);
+        ColliderRec* plain = PlainCollider(b);
+        const btTransform shift = plain ? ToBt(plain->pose) : btTransform::getIdentity();
+        if (!(shift == b.shift)) {
+            const btTransform back = b.shift.inverse();
+            const btTransform node = b.rb->getWorldTransform() * back;
+            const btTransform interpolated = b.rb->getInterpolationWorldTransform() * back;
+            b.shift = shift;
+            b.shifted = !(shift == btTransform::getIdentity());
+            b.rb->setWorldTransform(node * shift);
+            b.rb->setInterpolationWorldTransform(interpolated * shift);
+        }
+        b.rb->setCollisionShape(plain      ? plain->shape.get()
+                                : hasShape ? static_cast<btCollisionShape*>(&b.compound)
+                                           : &b.empty);
         int flags =
             b.rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
         if (b.kinematic) {
@@ -449,7 +503,7 @@ void PhysicsSpace::RemoveBody(Id id) {
     if (!b) {
         return;
     }
-    btTransform t = b->rb->getWorldTransform();
+    btTransform t = Impl::NodeOf(*b);
     std::vector<ColliderRec*> attached = b->colliders;
     for (ColliderRec* c : attached) {
         c->pose = FromBt(t * ToBt(c->pose));
@@ -471,7 +525,7 @@ void PhysicsSpace::SetBodyPose(Id id, const SpacePose& pose) {
     if (!b) {
         return;
     }
-    btTransform t = ToBt(pose);
+    btTransform t = ToBt(pose) * b->shift;
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     if (b->kinematic) {
@@ -494,13 +548,13 @@ void PhysicsSpace::MoveBody(Id id, const SpacePose& pose) {
         return;
     }
     // Bullet derives the kinematic velocity from the interpolation transform to this one.
-    b->rb->setWorldTransform(ToBt(pose));
+    b->rb->setWorldTransform(ToBt(pose) * b->shift);
     b->moved = true;
 }
 
 SpacePose PhysicsSpace::BodyPose(Id id) const {
     BodyRec* b = _impl->Body(id);
-    return b ? FromBt(b->rb->getWorldTransform()) : SpacePose{};
+    return b ? FromBt(Impl::NodeOf(*b)) : SpacePose{};
 }
 
 void PhysicsSpace::SetBodyMass(Id id, float mass) {
@@ -531,6 +585,11 @@ void PhysicsSpace::SetBodyGravity(Id id, bool useGravity) {
 
 void PhysicsSpace::SetBodyConstraints(Id id, RigidBodyConstraints constraints) {
     if (BodyRec* b = _impl->Body(id); b && b->constraints != constraints) {
+        // Whether the body may be carried at its collider's pose depends on its turning.
+        if (HasAll(b->constraints, RigidBodyConstraints::FreezeRotation) !=
+            HasAll(constraints, RigidBodyConstraints::FreezeRotation)) {
+            b->dirty = true;
+        }
         b->constraints = constraints;
         Impl::ApplyFactors(*b);
         btVector3 v = b->rb->getLinearVelocity() * b->rb->getLinearFactor();
@@ -631,8 +690,7 @@ void PhysicsSpace::SetColliderShape(Id id, const ShapeDesc& shape) {
     }
     c->desc = shape;
     if (c->body) {
-        c->body->compound.removeChildShape(c->shape.get());
-        c->body->dirty = true;
+        Impl::ForgetShape(*c->body, c->shape.get());
     }
     // The old shape outlives the removal of the objects that use it.
     std::unique_ptr<btCollisionShape> old = std::move(c->shape);

@@ -70,6 +70,31 @@ TEST_F(LifecycleTest, InactiveObjectsAwakeButStartOnlyWhenActivated) {
               (std::vector<std::string>{"t.OnEnable", "t.Start", "t.FixedUpdate", "t.Update", "t.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, AComponentDisabledBeforeItsStartStartsOnceWhenEnabledAgain) {
+    enum class Off { Object, Parent, Behaviour };
+    for (Off off : {Off::Object, Off::Parent, Off::Behaviour}) {
+        g_trace.clear();
+        auto* parent = Create("p");
+        auto* go = Create("a", parent);
+        auto* t = go->AddComponent<Tracer>();
+        t->tag = std::to_string(static_cast<int>(off));
+        auto setOn = [&](bool on) {
+            off == Off::Object ? go->SetActive(on) : off == Off::Parent ? parent->SetActive(on) : t->SetEnabled(on);
+        };
+        setOn(false); // queued for its start, then switched off before the frame
+        frameTime = 0.02f;
+        Frames(3);
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), t->tag + ".Start"), 0) << t->tag;
+        setOn(true);
+        Frames(1);
+        setOn(false);
+        setOn(true);
+        Frames(2);
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), t->tag + ".Start"), 1) << t->tag;
+        EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), t->tag + ".Update"), 3) << t->tag;
+    }
+}
+
 TEST_F(LifecycleTest, ParentDeactivationDisablesDescendantsAndReenables) {
     auto* parent = Create("p");
     auto* child = Create("c", parent);
@@ -114,6 +139,21 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndClearsRefs) {
     EXPECT_EQ(g_trace, (std::vector<std::string>{"t.OnDisable", "b.OnDisable", "t.OnDestroy", "b.OnDestroy"}));
     EXPECT_TRUE(scene()->rootObjects().empty());
     Frames(1); // nothing dangling in the update lists
+}
+
+TEST_F(LifecycleTest, AnObjectAskedToBeDestroyedTwiceOrWithItsChildDiesOnce) {
+    auto* go = Create("a");
+    auto* child = Create("b", go);
+    go->AddComponent<Tracer>();
+    child->AddComponent<Tracer>()->tag = "b";
+    Frames(1);
+    g_trace.clear();
+    Destroy(child);
+    Destroy(go);
+    Destroy(go);
+    runtime->FlushDestroys();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"t.OnDisable", "b.OnDisable", "t.OnDestroy", "b.OnDestroy"}));
+    EXPECT_TRUE(scene()->rootObjects().empty());
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentLeavesTheObject) {
