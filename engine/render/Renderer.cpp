@@ -18,6 +18,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstddef>
 #include <cstring>
@@ -101,6 +102,7 @@ void Renderer::BeginFrame(const ViewProjection& view, float time) {
     _view = view;
     _time = time;
     _batcher.Clear();
+    _submissions.clear();
     _shadows.clear();
     _particles.clear();
     _stats = {};
@@ -117,7 +119,13 @@ void Renderer::Submit(const Mesh* mesh, const Material* material, const Matrix4&
     if (!_view.SphereVisible(center, mesh->boundingRadius() * scale)) {
         return;
     }
-    _batcher.Add(mesh, material, model, color);
+    // The world box around the mesh's box: each world axis gathers the absolute share of the
+    // model's three axes.
+    const glm::mat3 axes(model);
+    const Vector3 e = mesh->bounds().extents;
+    const Vector3 extents = glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
+    _submissions.push_back(
+        {mesh, material, model, color, Bounds{center, extents}, glm::dot(center - _view.position(), _view.forward())});
 }
 
 void Renderer::SubmitBlobShadow(const Vector3& groundPoint, float radius, float opacity) {
@@ -156,6 +164,41 @@ void Renderer::SubmitScene() {
         for (const ParticleEffect::Particle& p : e->particles()) {
             SubmitParticle(p.position, e->SizeOf(p), e->ColorOf(p));
         }
+    }
+}
+
+namespace {
+
+// A model matrix that only scales and moves: the box it draws is its own world bounds.
+bool AxisAligned(const Matrix4& model) {
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r) {
+            if (r != c && std::fabs(model[c][r]) > 1e-5f * (std::fabs(model[c][c]) + 1e-6f)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void Renderer::CullOccluded() {
+    static const Mesh* box = Mesh::Find("Box");
+    _occluders.Begin(_view.position(), _view.nearPlane());
+    for (const Submission& s : _submissions) {
+        if (s.mesh == box && !s.material->transparent() && s.color.a * s.material->color().a >= 0.999f &&
+            s.material->shader() != ShaderKind::Crop && AxisAligned(s.model)) {
+            _occluders.Offer(s.bounds);
+        }
+    }
+    for (const Submission& s : _submissions) {
+        // The crop shader moves vertices beyond the mesh's box.
+        if (s.material->shader() != ShaderKind::Crop && _occluders.size() > 0 && _occluders.Hides(s.bounds)) {
+            ++_stats.occluded;
+            continue;
+        }
+        _batcher.Add(s.mesh, s.material, s.model, s.color, s.depth);
     }
 }
 
@@ -284,6 +327,7 @@ void Renderer::EndFrame() {
     if (!_initialized) {
         return;
     }
+    CullOccluded();
     _batcher.Build();
     _stats.visible = _batcher.instances().size();
     _stats.shadows = _shadows.size();
