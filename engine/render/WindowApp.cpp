@@ -5,15 +5,21 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/WorldLabelOcclusion.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
 
 #include <SDL2/SDL.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <thread>
 
 namespace meadow {
 
@@ -104,18 +110,49 @@ void WindowApp::Draw(Runtime& runtime) {
     _window.SwapBuffers();
 }
 
+int WindowApp::PacedFrameRate(Runtime& runtime, int asked) const {
+    if (asked >= 0) {
+        return asked;
+    }
+    const int display = _window.refreshRate() > 0 ? _window.refreshRate() : 60;
+    const int target = runtime.time().targetFrameRate;
+    return target > 0 ? std::min(target, display) : display;
+}
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
+
 int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
-    Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const Clock::time_point begin = Clock::now();
+    const double cpuBegin = CpuSeconds();
+    FramePacer pacer(PacedFrameRate(runtime, options.frameRate));
+    Clock::time_point last = begin;
     float delta = 1.f / 60.f;
     bool screenshotPending = !options.screenshotPath.empty();
     uint64_t frames = 0;
     double work = 0.0;
     auto report = [&](int code) {
-        if (frames > 0) {
-            char line[128];
-            std::snprintf(line, sizeof line, "WindowApp: %llu frames, %.2f ms of work a frame on average",
-                          static_cast<unsigned long long>(frames), work * 1000.0 / static_cast<double>(frames));
+        const double wall = seconds(Clock::now() - begin);
+        if (frames > 0 && wall > 0.0) {
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "WindowApp: %llu frames, %.2f ms of work a frame on average, %.1f frames a second "
+                          "(%s%s), %.2f s of CPU time per second",
+                          static_cast<unsigned long long>(frames), work * 1000.0 / static_cast<double>(frames),
+                          static_cast<double>(frames) / wall,
+                          pacer.paced() ? ("paced at " + std::to_string(static_cast<int>(pacer.frameRate()))).c_str()
+                                        : "unpaced",
+                          _window.vsync() ? ", vsync" : "", (CpuSeconds() - cpuBegin) / wall);
             Log::Info(line);
         }
         return code;
@@ -143,18 +180,21 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
         if (options.seconds >= 0.0 && runtime.time().unscaledTime >= options.seconds) {
             return report(0);
         }
-        int fps = runtime.time().targetFrameRate > 0 ? runtime.time().targetFrameRate : 60;
-        double budget = 1.0 / fps;
-        Uint64 now = SDL_GetPerformanceCounter();
-        double spent = static_cast<double>(now - last) / frequency;
+        Clock::time_point now = Clock::now();
+        const double spent = seconds(now - last);
         _overlay.RecordFrame(static_cast<float>(spent * 1000.0));
         ++frames;
         work += spent;
-        if (spent < budget) {
-            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-            now = SDL_GetPerformanceCounter();
+        // Sleep, not spin, until the next frame is due (a swap that waits for the display has
+        // usually used up the time already).
+        const double due = pacer.NextFrameAt(seconds(now - begin));
+        const Clock::time_point wake =
+            begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(due));
+        if (wake > now) {
+            std::this_thread::sleep_until(wake);
+            now = Clock::now();
         }
-        delta = static_cast<float>(static_cast<double>(now - last) / frequency);
+        delta = static_cast<float>(seconds(now - last));
         last = now;
     }
 }

@@ -25,6 +25,9 @@ public:
         double screenshotAt = 0.0;         // unscaled game seconds
         std::function<void()> beforeFrame; // called before every frame (the autoplay bot's thumb)
         std::function<bool()> shouldStop;  // asked before every frame; true stops the run (a quit signal)
+        // Frames per second: < 0 paces to the display's refresh rate (60 Hz when it is not known),
+        // or to the runtime's target frame rate when that is lower; 0 runs unpaced.
+        int frameRate = -1;
     };
 
     WindowApp() = default;
@@ -39,8 +42,9 @@ public:
 
     // One whole frame; false once the window asked to close (its focus loss already delivered).
     bool Frame(Runtime& runtime, float realDeltaTime);
-    // Frames at the runtime's target frame rate (60 when it sets none) until the window closes or
-    // the options say stop. Returns 0, or 1 when a requested screenshot could not be written.
+    // Frames at the options' rate until the window closes or the options say stop, sleeping
+    // between frames; logs the frame rate and the CPU time the process spent per second of the run.
+    // Returns 0, or 1 when a requested screenshot could not be written.
     int Run(Runtime& runtime, const RunOptions& options);
 
     // Saved at the end of the next drawn frame, before the swap.
@@ -53,6 +57,7 @@ public:
 
 private:
     void Draw(Runtime& runtime);
+    int PacedFrameRate(Runtime& runtime, int asked) const;
 
     Window _window;
     Renderer _renderer;
