@@ -433,17 +433,6 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
     return glGetError() == GL_NO_ERROR;
 }
 
-float Renderer::ReadDepth(float u, float v) const {
-    if (!_initialized) {
-        return 1.f;
-    }
-    const int x = std::clamp(static_cast<int>(u * static_cast<float>(_width)), 0, _width - 1);
-    const int y = std::clamp(static_cast<int>(v * static_cast<float>(_height)), 0, _height - 1);
-    float depth = 1.f;
-    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    return depth;
-}
-
 bool Renderer::SaveScreenshot(const std::string& path) const {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;

@@ -68,8 +68,6 @@ public:
 
     // The drawn frame (read before the buffers are swapped), RGBA rows from the top.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
-    // The drawn frame's depth (0 near .. 1 far) at window coordinates in 0..1, y up; 1 before Init.
-    float ReadDepth(float u, float v) const;
     bool SaveScreenshot(const std::string& path) const;
 
 private:

@@ -6,7 +6,6 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FramePacer.h"
-#include "engine/render/WorldLabelOcclusion.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GraphicRaycaster.h"
 
@@ -48,19 +47,20 @@ bool WindowApp::Open(const WindowConfig& config) {
     };
     // World labels are drawn after the scene without a depth test: what stands in front fades them.
     _ui.SetWorldVisibility([this](const UiDrawItem& item) {
-        const Matrix4 viewProjection = _renderer.view().viewProjection();
         const Matrix4& m = item.graphic->transform()->localToWorldMatrix();
         const Rect& r = item.localRect;
         auto at = [&m](float x, float y) { return Vector3(m * Vector4(x, y, 0.f, 1.f)); };
         const std::array<Vector3, 4> corners = {at(r.xMin(), r.yMin()), at(r.xMin(), r.yMax()), at(r.xMax(), r.yMax()),
                                                 at(r.xMax(), r.yMin())};
-        return WorldLabelOcclusion::Visibility(viewProjection, corners,
-                                               [this](float u, float v) { return _renderer.ReadDepth(u, v); });
+        return _labels.Visibility(item.graphic, _renderer.view().viewProjection(), corners);
     });
     return true;
 }
 
 void WindowApp::Close() {
+    if (_window.isOpen()) {
+        _labels.Shutdown();
+    }
     _imgui.Shutdown();
     _renderer.Shutdown();
     _window.Close();
@@ -86,6 +86,7 @@ bool WindowApp::Frame(Runtime& runtime, float realDeltaTime) {
 void WindowApp::Draw(Runtime& runtime) {
     Camera* camera = Camera::main();
     _renderer.RenderScene(camera, static_cast<float>(runtime.time().unscaledTime));
+    _labels.BeginFrame(_renderer.width(), _renderer.height());
 
     Matrix4 viewProjection = _renderer.view().viewProjection();
     // Presses on world-space canvases are hit through the camera that drew them.
@@ -96,6 +97,7 @@ void WindowApp::Draw(Runtime& runtime) {
     }
     _imgui.NewFrame();
     _ui.Draw(*_imgui.backgroundList(), _imgui.fonts(), camera ? &viewProjection : nullptr, _imgui.pixelToPoint());
+    _labels.EndFrame();
     _overlay.Draw(_renderer.stats());
     _overlay.DrawNavigation(*_imgui.backgroundList(), _renderer.view(), _imgui.pixelToPoint());
     _imgui.Render();

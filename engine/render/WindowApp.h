@@ -2,6 +2,7 @@
 
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/ImGuiLayer.h"
+#include "engine/render/LabelOcclusionReadback.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/Window.h"
@@ -63,6 +64,7 @@ private:
     Renderer _renderer;
     ImGuiLayer _imgui;
     UiRenderer _ui;
+    LabelOcclusionReadback _labels;
     DebugOverlay _overlay;
     Runtime* _runtime = nullptr;
     std::string _screenshotPath;
