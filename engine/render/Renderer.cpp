@@ -433,6 +433,12 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
     return glGetError() == GL_NO_ERROR;
 }
 
+void Renderer::Finish() const {
+    if (_initialized) {
+        glFinish();
+    }
+}
+
 bool Renderer::SaveScreenshot(const std::string& path) const {
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;

@@ -69,6 +69,8 @@ public:
     // The drawn frame (read before the buffers are swapped), RGBA rows from the top.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     bool SaveScreenshot(const std::string& path) const;
+    // Waits until the GPU has carried out every command given so far (for timing the frame's work).
+    void Finish() const;
 
 private:
     struct GpuMesh {
