@@ -27,6 +27,8 @@ WindowApp::~WindowApp() {
 }
 
 bool WindowApp::Open(const WindowConfig& config) {
+    _openedAt = std::chrono::steady_clock::now();
+    _drawnOnce = false;
     if (!_window.Open(config)) {
         return false;
     }
@@ -110,6 +112,13 @@ void WindowApp::Draw(Runtime& runtime) {
         _screenshotPath.clear();
     }
     _window.SwapBuffers();
+    if (!_drawnOnce) {
+        _drawnOnce = true;
+        char line[96];
+        std::snprintf(line, sizeof line, "WindowApp: first frame drawn %.0f ms after the window was asked for",
+                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _openedAt).count());
+        Log::Info(line);
+    }
 }
 
 int WindowApp::PacedFrameRate(Runtime& runtime, int asked) const {

@@ -7,6 +7,7 @@
 #include "engine/render/UiRenderer.h"
 #include "engine/render/Window.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -67,6 +68,8 @@ private:
     LabelOcclusionReadback _labels;
     DebugOverlay _overlay;
     Runtime* _runtime = nullptr;
+    std::chrono::steady_clock::time_point _openedAt;
+    bool _drawnOnce = false;
     std::string _screenshotPath;
     bool _screenshotOk = true;
 };
