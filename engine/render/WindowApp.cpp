@@ -11,6 +11,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -22,6 +23,28 @@
 
 namespace meadow {
 
+namespace {
+
+double HeapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+} // namespace
+
 WindowApp::~WindowApp() {
     Close();
 }
@@ -29,6 +52,7 @@ WindowApp::~WindowApp() {
 bool WindowApp::Open(const WindowConfig& config) {
     _openedAt = std::chrono::steady_clock::now();
     _drawnOnce = false;
+    const double heapBefore = HeapMegabytes();
     if (!_window.Open(config)) {
         return false;
     }
@@ -36,6 +60,7 @@ bool WindowApp::Open(const WindowConfig& config) {
         Close();
         return false;
     }
+    _driverHeap = HeapMegabytes() - heapBefore;
     _renderer.SetViewport(_window.drawableWidth(), _window.drawableHeight());
     _window.onResized = [this](int w, int h) { _renderer.SetViewport(w, h); };
     _window.onFocusChanged = [this](bool hasFocus) {
@@ -130,17 +155,6 @@ int WindowApp::PacedFrameRate(Runtime& runtime, int asked) const {
     return target > 0 ? std::min(target, display) : display;
 }
 
-namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-} // namespace
-
 int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
@@ -158,12 +172,14 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
             char line[256];
             std::snprintf(line, sizeof line,
                           "WindowApp: %llu frames, %.2f ms of work a frame on average, %.1f frames a second "
-                          "(%s%s), %.2f s of CPU time per second",
+                          "(%s%s), %.2f s of CPU time per second; heap %.1f MB in use (%.1f MB of it taken by "
+                          "the window, the GL driver and the UI at their start), peak resident %.1f MB",
                           static_cast<unsigned long long>(frames), work * 1000.0 / static_cast<double>(frames),
                           static_cast<double>(frames) / wall,
                           pacer.paced() ? ("paced at " + std::to_string(static_cast<int>(pacer.frameRate()))).c_str()
                                         : "unpaced",
-                          _window.vsync() ? ", vsync" : "", (CpuSeconds() - cpuBegin) / wall);
+                          _window.vsync() ? ", vsync" : "", (CpuSeconds() - cpuBegin) / wall, HeapMegabytes(),
+                          _driverHeap, PeakResidentMegabytes());
             Log::Info(line);
         }
         return code;

@@ -70,6 +70,7 @@ private:
     Runtime* _runtime = nullptr;
     std::chrono::steady_clock::time_point _openedAt;
     bool _drawnOnce = false;
+    double _driverHeap = 0.0; // MB
     std::string _screenshotPath;
     bool _screenshotOk = true;
 };
