@@ -88,9 +88,9 @@ void Print(const char* what, const std::vector<double>& frames, const std::vecto
     Summary f = Summarise(frames);
     Summary g = Summarise(game);
     std::printf("%-30s frame ms: mean %6.2f  median %6.2f  p95 %6.2f  max %6.2f | game ms: mean %5.2f  p95 %5.2f | "
-                "renderers %zu visible %zu occluded %zu batches %zu shadows %zu particles %zu\n",
+                "renderers %zu visible %zu occluded %zu divided %zu batches %zu shadows %zu particles %zu\n",
                 what, f.mean, f.median, f.p95, f.max, g.mean, g.p95, stats.submitted, stats.visible, stats.occluded,
-                stats.batches, stats.shadows, stats.particles);
+                stats.divided, stats.batches, stats.shadows, stats.particles);
 }
 
 int Run(int width, int height, int frames) {

@@ -79,19 +79,45 @@ bool BoxOccluders::Hides(const Bounds& occluder, const Vector3& point) const {
     return true;
 }
 
+bool BoxOccluders::HidesCorners(const Bounds& occluder, const Bounds& bounds) const {
+    const Vector3 lo = bounds.min();
+    const Vector3 hi = bounds.max();
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        if (!Hides(occluder, p)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BoxOccluders::Hides(const Bounds& bounds) const {
+    for (const Bounds& occluder : _boxes) {
+        if (!SameBox(Bounds{occluder.center, occluder.extents + Vector3(MARGIN)}, bounds) &&
+            HidesCorners(occluder, bounds)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BoxOccluders::HiddenCore(const Bounds& bounds, Bounds& core) const {
     const Vector3 lo = bounds.min();
     const Vector3 hi = bounds.max();
     for (const Bounds& occluder : _boxes) {
         if (SameBox(Bounds{occluder.center, occluder.extents + Vector3(MARGIN)}, bounds)) {
             continue;
         }
-        bool all = true;
-        for (int corner = 0; corner < 8 && all; ++corner) {
-            const Vector3 p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
-            all = Hides(occluder, p);
+        const Vector3 olo = occluder.min();
+        const Vector3 ohi = occluder.max();
+        const Vector3 clo(std::max(lo.x, olo.x), lo.y, std::max(lo.z, olo.z));
+        const Vector3 chi(std::min(hi.x, ohi.x), hi.y, std::min(hi.z, ohi.z));
+        if (clo.x >= chi.x || clo.z >= chi.z) {
+            continue;
         }
-        if (all) {
+        const Bounds candidate = Bounds::FromMinMax(clo, chi);
+        if (HidesCorners(occluder, candidate)) {
+            core = candidate;
             return true;
         }
     }

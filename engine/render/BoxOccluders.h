@@ -31,9 +31,14 @@ public:
 
     // True when an occluder other than the box itself hides every corner of bounds.
     bool Hides(const Bounds& bounds) const;
+    // For a layer wider than an occluder lying over it (a beach under the grass, the sea around
+    // an island): the part of bounds within the occluder's footprint (x and z), at its full height,
+    // when that part is hidden; false when no occluder hides such a part.
+    bool HiddenCore(const Bounds& bounds, Bounds& core) const;
 
 private:
     bool Hides(const Bounds& occluder, const Vector3& point) const;
+    bool HidesCorners(const Bounds& occluder, const Bounds& bounds) const;
 
     Vector3 _eye{0.f};
     float _reach = 0.f;

@@ -181,10 +181,20 @@ bool AxisAligned(const Matrix4& model) {
     return true;
 }
 
+// The flat-coloured shaders whose look does not depend on where the mesh's own coordinates lie, so
+// that a box or plane drawn in pieces looks as it does whole.
+bool Divisible(const Renderer::Submission& s, const Mesh* box, const Mesh* plane) {
+    const ShaderKind shader = s.material->shader();
+    return (s.mesh == box || s.mesh == plane) &&
+           (shader == ShaderKind::Lit || shader == ShaderKind::Unlit || shader == ShaderKind::Water) &&
+           AxisAligned(s.model) && s.model[0][0] > 0.f && s.model[1][1] > 0.f && s.model[2][2] > 0.f;
+}
+
 } // namespace
 
 void Renderer::CullOccluded() {
     static const Mesh* box = Mesh::Find("Box");
+    static const Mesh* plane = Mesh::Find("Plane");
     _occluders.Begin(_view.position(), _view.nearPlane());
     for (const Submission& s : _submissions) {
         if (s.mesh == box && !s.material->transparent() && s.color.a * s.material->color().a >= 0.999f &&
@@ -194,11 +204,47 @@ void Renderer::CullOccluded() {
     }
     for (const Submission& s : _submissions) {
         // The crop shader moves vertices beyond the mesh's box.
-        if (s.material->shader() != ShaderKind::Crop && _occluders.size() > 0 && _occluders.Hides(s.bounds)) {
+        if (s.material->shader() == ShaderKind::Crop || _occluders.size() == 0) {
+            _batcher.Add(s.mesh, s.material, s.model, s.color, s.depth);
+            continue;
+        }
+        if (_occluders.Hides(s.bounds)) {
             ++_stats.occluded;
             continue;
         }
+        Bounds core;
+        if (Divisible(s, box, plane) && _occluders.HiddenCore(s.bounds, core)) {
+            AddAround(s, core);
+            continue;
+        }
         _batcher.Add(s.mesh, s.material, s.model, s.color, s.depth);
+    }
+}
+
+// A layer with a hidden core is drawn as the eight pieces around it (a 3 x 3 grid without its
+// middle, so that neighbouring pieces share whole edges and leave no cracks), each the same
+// mesh scaled to its piece.
+void Renderer::AddAround(const Submission& s, const Bounds& core) {
+    ++_stats.divided;
+    const Vector3 lo = s.bounds.min();
+    const Vector3 hi = s.bounds.max();
+    const float xs[4] = {lo.x, core.min().x, core.max().x, hi.x};
+    const float zs[4] = {lo.z, core.min().z, core.max().z, hi.z};
+    const Vector3 meshLo = s.mesh->bounds().min();
+    const Vector3 meshSize = s.mesh->bounds().size();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if ((i == 1 && j == 1) || xs[i + 1] <= xs[i] || zs[j + 1] <= zs[j]) {
+                continue;
+            }
+            Matrix4 model = s.model;
+            model[0][0] = (xs[i + 1] - xs[i]) / meshSize.x;
+            model[3][0] = xs[i] - model[0][0] * meshLo.x;
+            model[2][2] = (zs[j + 1] - zs[j]) / meshSize.z;
+            model[3][2] = zs[j] - model[2][2] * meshLo.z;
+            const Vector3 center((xs[i] + xs[i + 1]) * 0.5f, s.bounds.center.y, (zs[j] + zs[j + 1]) * 0.5f);
+            _batcher.Add(s.mesh, s.material, model, s.color, glm::dot(center - _view.position(), _view.forward()));
+        }
     }
 }
 

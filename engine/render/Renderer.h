@@ -23,6 +23,7 @@ struct RenderStats {
     size_t submitted = 0; // renderers offered this frame
     size_t visible = 0;   // left after culling
     size_t occluded = 0;  // in view but wholly behind a large opaque box
+    size_t divided = 0;   // drawn in pieces around a core hidden under a large opaque box
     size_t batches = 0;   // instanced draws of surfaces
     size_t shadows = 0;
     size_t particles = 0;
@@ -64,6 +65,16 @@ public:
     bool RenderScene(const Camera* camera, float time);
 
     const RenderStats& stats() const { return _stats; }
+
+    // A surface offered for the frame, after the view's culling.
+    struct Submission {
+        const Mesh* mesh;
+        const Material* material;
+        Matrix4 model;
+        Color color;
+        Bounds bounds; // world-space box around the mesh
+        float depth;   // of the bounds' centre along the view
+    };
     const ViewProjection& view() const { return _view; }
 
     // The drawn frame (read before the buffers are swapped), RGBA rows from the top.
@@ -87,20 +98,13 @@ private:
     void SetMaterialUniforms(Shader& shader, const Material& material, const Mesh& mesh);
     void DrawBatches(bool transparent);
     void CullOccluded();
+    void AddAround(const Submission& s, const Bounds& core);
 
     bool _initialized = false;
     int _width = 1;
     int _height = 1;
     float _time = 0.f;
     ViewProjection _view;
-    struct Submission {
-        const Mesh* mesh;
-        const Material* material;
-        Matrix4 model;
-        Color color;
-        Bounds bounds; // world-space box around the mesh
-        float depth;   // of the bounds' centre along the view
-    };
     std::vector<Submission> _submissions;
     BoxOccluders _occluders;
     DrawBatcher _batcher;

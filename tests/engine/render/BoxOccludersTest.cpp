@@ -43,6 +43,22 @@ TEST(BoxOccludersTest, HidesOnlyWhatLiesWhollyBehindAnOccluder) {
     }
 }
 
+TEST(BoxOccludersTest, AWiderLayerUnderTheSlabHasTheSlabsFootprintHidden) {
+    BoxOccluders occluders;
+    occluders.Begin({0.f, 12.f, -14.f}, 0.3f);
+    occluders.Offer(kGrass);
+    Bounds core;
+    ASSERT_TRUE(occluders.HiddenCore(Box({-26.f, -0.8f, -26.f}, {26.f, -0.2f, 26.f}), core));
+    const float edge = 25.f - BoxOccluders::MARGIN;
+    EXPECT_NEAR(core.min().x, -edge, 1e-4f);
+    EXPECT_NEAR(core.max().z, edge, 1e-4f);
+    EXPECT_NEAR(core.min().y, -0.8f, 1e-4f);
+    EXPECT_NEAR(core.max().y, -0.2f, 1e-4f);
+    // The sea's plane around the island as well; a layer standing over the slab has no hidden part.
+    EXPECT_TRUE(occluders.HiddenCore(Box({-200.f, -0.42f, -200.f}, {200.f, -0.42f, 200.f}), core));
+    EXPECT_FALSE(occluders.HiddenCore(Box({-30.f, 0.5f, -30.f}, {30.f, 0.6f, 30.f}), core));
+}
+
 TEST(BoxOccludersTest, AnOccluderWithinReachOfTheNearPlaneHidesNothing) {
     BoxOccluders occluders;
     // The eye 0.5 m over the slab: the near plane may cut its top open.
