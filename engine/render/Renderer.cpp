@@ -193,8 +193,8 @@ bool Divisible(const Renderer::Submission& s, const Mesh* box, const Mesh* plane
 } // namespace
 
 void Renderer::CullOccluded() {
-    static const Mesh* box = Mesh::Find("Box");
-    static const Mesh* plane = Mesh::Find("Plane");
+    const Mesh* box = Mesh::Find("Box");
+    const Mesh* plane = Mesh::Find("Plane");
     _occluders.Begin(_view.position(), _view.nearPlane());
     for (const Submission& s : _submissions) {
         if (s.mesh == box && !s.material->transparent() && s.color.a * s.material->color().a >= 0.999f &&
