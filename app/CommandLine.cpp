@@ -27,7 +27,8 @@ bool ParseUint(const std::string& text, uint64_t& out) {
 const char* Usage() {
     return "usage: meadow [--headless] [--seconds S] [--autoplay] [--seed N] [--data-dir DIR] [--new-game]\n"
            "              [--report json] [--screenshot FILE --at S] [--size WxH] [--mute] [--no-telemetry]\n"
-           "              [--fast-start] [--open-upgrades TAB] [--record FILE | --replay FILE] [--help]\n"
+           "              [--fast-start] [--open-upgrades TAB] [--fps N] [--record FILE | --replay FILE]\n"
+           "              [--help]\n"
            "\n"
            "  --headless        run without a window, as fast as possible, with a fixed frame time\n"
            "  --seconds S       stop after S simulated seconds, up to 1000000 (headless default 10)\n"
@@ -41,6 +42,7 @@ const char* Usage() {
            "  --at S            simulated seconds before the screenshot (default 1), not after --seconds\n"
            "  --open-upgrades TAB  open the upgrade panel on its player or workers tab once loaded\n"
            "  --size WxH        window size in pixels (default 540x960)\n"
+           "  --fps N           in a window: N frames a second instead of the display's rate, 0 unpaced\n"
            "  --mute            open no sound device (headless runs never open one)\n"
            "  --no-telemetry    write no telemetry at all\n"
            "  --fast-start      in a window: the game scene takes over as soon as it is built, without the\n"
@@ -125,6 +127,14 @@ bool ParseCommandLine(int argc, char** argv, Options& o, std::string& error) {
                 error = error.empty() ? arg + " needs a file" : error;
                 return false;
             }
+        } else if (arg == "--fps") {
+            uint64_t fps = 0;
+            if (!value(v) || !ParseUint(v, fps) || fps > 1000) {
+                error =
+                    error.empty() ? "--fps takes a whole number of frames a second from 0 (unpaced) to 1000" : error;
+                return false;
+            }
+            o.fps = static_cast<int>(fps);
         } else if (arg == "--size") {
             if (!value(v)) {
                 return false;

@@ -30,6 +30,9 @@ struct Options {
     std::string replay;
     int width = 540;
     int height = 960;
+    // Frames per second in a window: -1 follows the display (vertical sync where the driver offers
+    // it), 0 runs unpaced.
+    int fps = -1;
 };
 
 // The longest run --seconds and --at accept: about eleven days.

@@ -20,6 +20,8 @@ int RunWindowed(const Options& options) {
     config.width = options.width;
     config.height = options.height;
     config.title = "meadow";
+    // A rate of its own is kept by sleeping; vertical sync would hold it to the display's.
+    config.vsync = options.fps < 0;
     if (!app.Open(config)) {
         std::fprintf(stderr, "meadow: cannot open a window with OpenGL 3.3 (try --headless)\n");
         return NO_WINDOW_EXIT_CODE;
@@ -33,6 +35,7 @@ int RunWindowed(const Options& options) {
     }
     WindowApp::RunOptions run;
     run.seconds = options.seconds.value_or(-1.f);
+    run.frameRate = options.fps;
     bool startFailed = false;
     run.shouldStop = [&session, &error, &startFailed] {
         startFailed = session.StartFailed(error);

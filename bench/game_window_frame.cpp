@@ -1,16 +1,22 @@
 // One frame of the whole game in its window: the loading and Farm scenes, the player, the UI, the
 // island and its scenery, drawn by the software rasteriser under Xvfb (run under xvfb-run). Frames
 // are timed standing still and while the joystick walks the player through the grass field (cutting,
-// items flying onto the back); the game's own part of the frame (the runtime) is timed as well.
+// items flying onto the back); the game's own part of the frame (the runtime) is timed as well. A
+// frame's time ends once the GPU has done its work (the software rasteriser's threads may still be
+// drawing when the swap returns), and the walk is checked: the player moves and plants are cut.
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/render/WindowApp.h"
 #include "engine/storage/Prefs.h"
+#include "game/construction/BuilderType.h"
 #include "game/core/SceneLoader.h"
+#include "game/fields/Field.h"
+#include "game/player/PlayerController.h"
 
 #include <SDL2/SDL.h>
 
@@ -82,15 +88,24 @@ void Print(const char* what, const std::vector<double>& frames, const std::vecto
     Summary f = Summarise(frames);
     Summary g = Summarise(game);
     std::printf("%-30s frame ms: mean %6.2f  median %6.2f  p95 %6.2f  max %6.2f | game ms: mean %5.2f  p95 %5.2f | "
-                "renderers %zu visible %zu batches %zu shadows %zu particles %zu\n",
-                what, f.mean, f.median, f.p95, f.max, g.mean, g.p95, stats.submitted, stats.visible, stats.batches,
-                stats.shadows, stats.particles);
+                "renderers %zu visible %zu occluded %zu divided %zu batches %zu shadows %zu particles %zu\n",
+                what, f.mean, f.median, f.p95, f.max, g.mean, g.p95, stats.submitted, stats.visible, stats.occluded,
+                stats.divided, stats.batches, stats.shadows, stats.particles);
 }
 
 int Run(int width, int height, int frames) {
     Log::SetEcho(false);
     Prefs::OpenInMemory();
     Prefs::DeleteAll();
+    // A save with the grass field bought, so that the walk has plants to cut.
+    std::string record = "{\"BuilderDatas\":[";
+    for (int i = 0; i < BUILDER_TYPE_COUNT; ++i) {
+        record += (i ? "," : "") + std::string("{\"BuilderType\":") + std::to_string(i) +
+                  ",\"Status\":" + (static_cast<BuilderType>(i) == BuilderType::Field ? "true" : "false") + "}";
+    }
+    Prefs::SetString("Farm_SaveData", R"({"Money":50})");
+    Prefs::SetString("Farm_SaveBuilderData", record + "]}");
+    Prefs::SetString("Farm_SaveAnimalsData", R"({"Dog":false})");
     Random::InitState(1);
     WindowApp app;
     WindowConfig config;
@@ -121,6 +136,7 @@ int Run(int width, int height, int frames) {
         for (int i = 0; i < n; ++i) {
             auto t0 = Clock::now();
             app.Frame(*runtime, frameTime);
+            app.renderer().Finish();
             out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
     };
@@ -129,6 +145,20 @@ int Run(int width, int height, int frames) {
     measure(frames, ms);
     Print("standing", ms, timer->game, app.renderer().stats());
 
+    auto cut = [] {
+        int n = 0;
+        for (Field* field : FindObjectsOfType<Field>()) {
+            n += field->destroyCount();
+        }
+        return n;
+    };
+    auto* player = FindObjectOfType<PlayerController>();
+    if (!player) {
+        std::fprintf(stderr, "bench_game_window_frame: no player in the farm scene\n");
+        return 1;
+    }
+    const Vector3 from = player->transform()->position();
+    const int cutBefore = cut();
     // Thumb on the lower screen pushed up: the player walks into the grass field and cuts it.
     const int x = app.window().width() / 2;
     const int y = app.window().height() * 78 / 100;
@@ -139,6 +169,13 @@ int Run(int width, int height, int frames) {
     measure(60, ms);  // to the field's edge
     measure(100, ms); // through the field: about 1.7 s at the cutting speed
     Print("walking and cutting", ms, timer->game, app.renderer().stats());
+    const float walked = glm::length(player->transform()->position() - from);
+    const int plants = cut() - cutBefore;
+    std::printf("%-30s walked %.1f m, cut %d plants\n", "", walked, plants);
+    if (walked < 3.f || plants <= 0) {
+        std::fprintf(stderr, "bench_game_window_frame: the walk did not walk through the field\n");
+        return 1;
+    }
     PushMouse(SDL_MOUSEBUTTONUP, x, y - 72);
     app.Frame(*runtime, frameTime);
 

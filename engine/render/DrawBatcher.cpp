@@ -26,11 +26,12 @@ void DrawBatcher::Clear() {
     _instances.clear();
 }
 
-void DrawBatcher::Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color) {
+void DrawBatcher::Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color,
+                      float depth) {
     if (!mesh || !material) {
         return;
     }
-    _items.push_back({mesh, material, {model, color * material->color()}});
+    _items.push_back({mesh, material, {model, color * material->color()}, depth});
 }
 
 void DrawBatcher::Build() {
@@ -38,17 +39,21 @@ void DrawBatcher::Build() {
     _order.reserve(_items.size());
     for (uint32_t i = 0; i < _items.size(); ++i) {
         const Item& item = _items[i];
-        _order.emplace_back(SortKey(item.material, item.mesh, IsTransparent(item.material, item.data.color)), i);
+        const bool transparent = IsTransparent(item.material, item.data.color);
+        // Blended surfaces go the other way, farthest first, so that nearer ones blend over them.
+        _order.push_back({SortKey(item.material, item.mesh, transparent), transparent ? -item.depth : item.depth, i});
     }
-    std::sort(_order.begin(), _order.end());
+    std::sort(_order.begin(), _order.end(), [](const Order& a, const Order& b) {
+        return a.key != b.key ? a.key < b.key : a.depth != b.depth ? a.depth < b.depth : a.item < b.item;
+    });
 
     _batches.clear();
     _instances.clear();
     _instances.reserve(_items.size());
     for (size_t k = 0; k < _order.size(); ++k) {
-        const Item& item = _items[_order[k].second];
-        if (k == 0 || _order[k].first != _order[k - 1].first) {
-            bool transparent = (_order[k].first >> 63) != 0;
+        const Item& item = _items[_order[k].item];
+        if (k == 0 || _order[k].key != _order[k - 1].key) {
+            bool transparent = (_order[k].key >> 63) != 0;
             _batches.push_back({item.material->shader(), transparent, item.material, item.mesh,
                                 static_cast<uint32_t>(_instances.size()), 0});
         }

@@ -28,11 +28,13 @@ struct DrawBatch {
 };
 
 // Collects the frame's visible renderers and groups them by (shader, material, mesh), opaque
-// surfaces before transparent ones, so that each group is drawn with one instanced call.
+// surfaces before transparent ones, so that each group is drawn with one instanced call. Inside a
+// group the nearest opaque ones come first (by the depth given to Add), so the depth test spares
+// the pixels they cover; transparent ones come farthest first, to blend in order.
 class DrawBatcher {
 public:
     void Clear();
-    void Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color);
+    void Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color, float depth = 0.f);
     // Sorts what was added; batches() and instances() are valid until the next Clear or Add.
     void Build();
 
@@ -45,9 +47,15 @@ private:
         const Mesh* mesh;
         const Material* material;
         InstanceData data;
+        float depth;
+    };
+    struct Order {
+        uint64_t key;
+        float depth;
+        uint32_t item;
     };
     std::vector<Item> _items;
-    std::vector<std::pair<uint64_t, uint32_t>> _order;
+    std::vector<Order> _order;
     std::vector<DrawBatch> _batches;
     std::vector<InstanceData> _instances;
 };

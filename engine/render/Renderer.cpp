@@ -18,6 +18,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstddef>
 #include <cstring>
@@ -101,6 +102,7 @@ void Renderer::BeginFrame(const ViewProjection& view, float time) {
     _view = view;
     _time = time;
     _batcher.Clear();
+    _submissions.clear();
     _shadows.clear();
     _particles.clear();
     _stats = {};
@@ -117,7 +119,13 @@ void Renderer::Submit(const Mesh* mesh, const Material* material, const Matrix4&
     if (!_view.SphereVisible(center, mesh->boundingRadius() * scale)) {
         return;
     }
-    _batcher.Add(mesh, material, model, color);
+    // The world box around the mesh's box: each world axis gathers the absolute share of the
+    // model's three axes.
+    const glm::mat3 axes(model);
+    const Vector3 e = mesh->bounds().extents;
+    const Vector3 extents = glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
+    _submissions.push_back(
+        {mesh, material, model, color, Bounds{center, extents}, glm::dot(center - _view.position(), _view.forward())});
 }
 
 void Renderer::SubmitBlobShadow(const Vector3& groundPoint, float radius, float opacity) {
@@ -155,6 +163,87 @@ void Renderer::SubmitScene() {
     for (ParticleEffect* e : ParticleEffect::Live()) {
         for (const ParticleEffect::Particle& p : e->particles()) {
             SubmitParticle(p.position, e->SizeOf(p), e->ColorOf(p));
+        }
+    }
+}
+
+namespace {
+
+// A model matrix that only scales and moves: the box it draws is its own world bounds.
+bool AxisAligned(const Matrix4& model) {
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r) {
+            if (r != c && std::fabs(model[c][r]) > 1e-5f * (std::fabs(model[c][c]) + 1e-6f)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The flat-coloured shaders whose look does not depend on where the mesh's own coordinates lie, so
+// that a box or plane drawn in pieces looks as it does whole.
+bool Divisible(const Renderer::Submission& s, const Mesh* box, const Mesh* plane) {
+    const ShaderKind shader = s.material->shader();
+    return (s.mesh == box || s.mesh == plane) &&
+           (shader == ShaderKind::Lit || shader == ShaderKind::Unlit || shader == ShaderKind::Water) &&
+           AxisAligned(s.model) && s.model[0][0] > 0.f && s.model[1][1] > 0.f && s.model[2][2] > 0.f;
+}
+
+} // namespace
+
+void Renderer::CullOccluded() {
+    const Mesh* box = Mesh::Find("Box");
+    const Mesh* plane = Mesh::Find("Plane");
+    _occluders.Begin(_view.position(), _view.nearPlane());
+    for (const Submission& s : _submissions) {
+        if (s.mesh == box && !s.material->transparent() && s.color.a * s.material->color().a >= 0.999f &&
+            s.material->shader() != ShaderKind::Crop && AxisAligned(s.model)) {
+            _occluders.Offer(s.bounds);
+        }
+    }
+    for (const Submission& s : _submissions) {
+        // The crop shader moves vertices beyond the mesh's box.
+        if (s.material->shader() == ShaderKind::Crop || _occluders.size() == 0) {
+            _batcher.Add(s.mesh, s.material, s.model, s.color, s.depth);
+            continue;
+        }
+        if (_occluders.Hides(s.bounds)) {
+            ++_stats.occluded;
+            continue;
+        }
+        Bounds core;
+        if (Divisible(s, box, plane) && _occluders.HiddenCore(s.bounds, core)) {
+            AddAround(s, core);
+            continue;
+        }
+        _batcher.Add(s.mesh, s.material, s.model, s.color, s.depth);
+    }
+}
+
+// A layer with a hidden core is drawn as the eight pieces around it (a 3 x 3 grid without its
+// middle, so that neighbouring pieces share whole edges and leave no cracks), each the same
+// mesh scaled to its piece.
+void Renderer::AddAround(const Submission& s, const Bounds& core) {
+    ++_stats.divided;
+    const Vector3 lo = s.bounds.min();
+    const Vector3 hi = s.bounds.max();
+    const float xs[4] = {lo.x, core.min().x, core.max().x, hi.x};
+    const float zs[4] = {lo.z, core.min().z, core.max().z, hi.z};
+    const Vector3 meshLo = s.mesh->bounds().min();
+    const Vector3 meshSize = s.mesh->bounds().size();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if ((i == 1 && j == 1) || xs[i + 1] <= xs[i] || zs[j + 1] <= zs[j]) {
+                continue;
+            }
+            Matrix4 model = s.model;
+            model[0][0] = (xs[i + 1] - xs[i]) / meshSize.x;
+            model[3][0] = xs[i] - model[0][0] * meshLo.x;
+            model[2][2] = (zs[j + 1] - zs[j]) / meshSize.z;
+            model[3][2] = zs[j] - model[2][2] * meshLo.z;
+            const Vector3 center((xs[i] + xs[i + 1]) * 0.5f, s.bounds.center.y, (zs[j] + zs[j + 1]) * 0.5f);
+            _batcher.Add(s.mesh, s.material, model, s.color, glm::dot(center - _view.position(), _view.forward()));
         }
     }
 }
@@ -284,6 +373,7 @@ void Renderer::EndFrame() {
     if (!_initialized) {
         return;
     }
+    CullOccluded();
     _batcher.Build();
     _stats.visible = _batcher.instances().size();
     _stats.shadows = _shadows.size();
@@ -389,15 +479,10 @@ bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) c
     return glGetError() == GL_NO_ERROR;
 }
 
-float Renderer::ReadDepth(float u, float v) const {
-    if (!_initialized) {
-        return 1.f;
+void Renderer::Finish() const {
+    if (_initialized) {
+        glFinish();
     }
-    const int x = std::clamp(static_cast<int>(u * static_cast<float>(_width)), 0, _width - 1);
-    const int y = std::clamp(static_cast<int>(v * static_cast<float>(_height)), 0, _height - 1);
-    float depth = 1.f;
-    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    return depth;
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/render/BoxOccluders.h"
 #include "engine/render/DrawBatcher.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/ViewProjection.h"
@@ -21,6 +22,8 @@ class Material;
 struct RenderStats {
     size_t submitted = 0; // renderers offered this frame
     size_t visible = 0;   // left after culling
+    size_t occluded = 0;  // in view but wholly behind a large opaque box
+    size_t divided = 0;   // drawn in pieces around a core hidden under a large opaque box
     size_t batches = 0;   // instanced draws of surfaces
     size_t shadows = 0;
     size_t particles = 0;
@@ -49,7 +52,8 @@ public:
     int height() const { return _height; }
 
     void BeginFrame(const ViewProjection& view, float time);
-    // Culled against the view; the colour tints the material's colour.
+    // Culled against the view and, at EndFrame, against the largest opaque boxes of the frame;
+    // the colour tints the material's colour.
     void Submit(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color);
     void SubmitBlobShadow(const Vector3& groundPoint, float radius, float opacity);
     void SubmitParticle(const Vector3& position, float size, const Color& color);
@@ -61,13 +65,23 @@ public:
     bool RenderScene(const Camera* camera, float time);
 
     const RenderStats& stats() const { return _stats; }
+
+    // A surface offered for the frame, after the view's culling.
+    struct Submission {
+        const Mesh* mesh;
+        const Material* material;
+        Matrix4 model;
+        Color color;
+        Bounds bounds; // world-space box around the mesh
+        float depth;   // of the bounds' centre along the view
+    };
     const ViewProjection& view() const { return _view; }
 
     // The drawn frame (read before the buffers are swapped), RGBA rows from the top.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
-    // The drawn frame's depth (0 near .. 1 far) at window coordinates in 0..1, y up; 1 before Init.
-    float ReadDepth(float u, float v) const;
     bool SaveScreenshot(const std::string& path) const;
+    // Waits until the GPU has carried out every command given so far (for timing the frame's work).
+    void Finish() const;
 
 private:
     struct GpuMesh {
@@ -83,12 +97,16 @@ private:
     void SetFrameUniforms(Shader& shader);
     void SetMaterialUniforms(Shader& shader, const Material& material, const Mesh& mesh);
     void DrawBatches(bool transparent);
+    void CullOccluded();
+    void AddAround(const Submission& s, const Bounds& core);
 
     bool _initialized = false;
     int _width = 1;
     int _height = 1;
     float _time = 0.f;
     ViewProjection _view;
+    std::vector<Submission> _submissions;
+    BoxOccluders _occluders;
     DrawBatcher _batcher;
     std::vector<InstanceData> _shadows;
     std::vector<InstanceData> _particles;

@@ -28,23 +28,31 @@ vec3 worldNormal(mat4 model, vec3 n) {
 }
 )";
 
+// Lighting and fog are worked out per vertex: the fragments of a full-screen ground cost a
+// software rasteriser most of the frame, and on these flat-faced low-poly meshes per-pixel
+// lighting looks the same. What varies inside a face (stripes, ripples) stays per fragment.
 const char* const VARYINGS_OUT = R"(
-out vec3 v_world;
-out vec3 v_normal;
 out vec4 v_color;
-out vec2 v_uv;
+out vec3 v_light;
+out float v_fog;
+out vec3 v_world;
 out vec3 v_local;
-out float v_height;
+out float v_up;
 )";
 
 const char* const VARYINGS_IN = R"(
-in vec3 v_world;
-in vec3 v_normal;
 in vec4 v_color;
-in vec2 v_uv;
+in vec3 v_light;
+in float v_fog;
+in vec3 v_world;
 in vec3 v_local;
-in float v_height;
+in float v_up;
+uniform vec3 u_fogColor;
 out vec4 o_color;
+
+vec3 fog(vec3 color) {
+    return mix(color, u_fogColor, clamp(v_fog, 0.0, 1.0));
+}
 )";
 
 const char* const LIGHTING = R"(
@@ -52,21 +60,20 @@ uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
 uniform vec3 u_skyColor;
 uniform vec3 u_groundColor;
-uniform vec3 u_fogColor;
 uniform vec2 u_fogRange;
 
 // Hemisphere ambient plus a wrapped sun: soft, bright shading without dark sides.
-vec3 shade(vec3 albedo, vec3 n) {
+vec3 lightAt(vec3 n) {
     float ndl = dot(n, u_lightDir);
     float sun = clamp(ndl * 0.6 + 0.4, 0.0, 1.0);
     vec3 ambient = mix(u_groundColor, u_skyColor, n.y * 0.5 + 0.5);
-    return albedo * (ambient + u_lightColor * sun);
+    return ambient + u_lightColor * sun;
 }
 
-vec3 fog(vec3 color) {
-    float d = distance(v_world, u_cameraPos);
-    float f = clamp((d - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001), 0.0, 1.0);
-    return mix(color, u_fogColor, f);
+// The fog grows with the depth along the view (clip w), which is linear across a triangle, so
+// interpolating it is exact; it is clamped per fragment.
+float fogAt(float depth) {
+    return (depth - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 0.001);
 }
 )";
 
@@ -74,7 +81,7 @@ const char* const SURFACE_MAIN_BEGIN = R"(
 void main() {
     vec3 local = a_position;
     vec4 world = a_model * vec4(local, 1.0);
-    v_height = 0.0;
+    float shadeScale = 1.0;
 )";
 
 // Growth scales the shape along its own y from its lowest point (and narrows it while it is
@@ -97,6 +104,7 @@ vec2 pushOffset(vec4 pusher, vec3 world) {
 }
 )";
 
+// The plants darken toward the base.
 const char* const CROP_MAIN = R"(
     float span = max(u_meshRangeY.y - u_meshRangeY.x, 0.0001);
     float t = clamp((a_position.y - u_meshRangeY.x) / span, 0.0, 1.0);
@@ -108,46 +116,38 @@ const char* const CROP_MAIN = R"(
     vec2 bend = (pushOffset(u_push0, world.xyz) + pushOffset(u_push1, world.xyz)) * t * plantHeight;
     world.xz += bend;
     world.y -= length(bend) * 0.35 * t;
-    v_height = t;
+    shadeScale = mix(0.72, 1.12, t);
 )";
 
 const char* const SURFACE_MAIN_END = R"(
-    v_world = world.xyz;
-    v_normal = worldNormal(a_model, a_normal);
-    v_color = a_color;
-    v_uv = a_uv;
-    v_local = a_position * vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz));
+    vec3 n = normalize(worldNormal(a_model, a_normal));
     gl_Position = u_viewProj * world;
+    v_light = lightAt(n) * shadeScale;
+    v_color = a_color;
+    v_fog = fogAt(gl_Position.w);
+    v_world = world.xyz;
+    v_local = a_position * vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz));
+    v_up = step(0.5, n.y);
 }
 )";
 
 const char* const LIT_FRAGMENT = R"(
 void main() {
-    vec3 n = normalize(v_normal);
-    o_color = vec4(fog(shade(v_color.rgb, n)), v_color.a);
-}
-)";
-
-const char* const CROP_FRAGMENT = R"(
-void main() {
-    vec3 n = normalize(v_normal);
-    vec3 albedo = v_color.rgb * mix(0.72, 1.12, v_height);
-    o_color = vec4(fog(shade(albedo, n)), v_color.a);
+    o_color = vec4(fog(v_color.rgb * v_light), v_color.a);
 }
 )";
 
 // Stripes across the belt's local Z, measured in world units so that they keep their width on a
-// stretched belt; the texture offset scrolls them.
+// stretched belt, on its top only; the texture offset scrolls them.
 const char* const BELT_FRAGMENT = R"(
 uniform vec2 u_offset;
 uniform vec3 u_stripeColor;
 uniform float u_stripesPerUnit;
 void main() {
-    vec3 n = normalize(v_normal);
     float s = fract(v_local.z * u_stripesPerUnit - u_offset.y);
     float stripe = smoothstep(0.42, 0.5, s) - smoothstep(0.92, 1.0, s);
-    vec3 albedo = mix(v_color.rgb, u_stripeColor, stripe * step(0.5, n.y));
-    o_color = vec4(fog(shade(albedo, n)), v_color.a);
+    vec3 albedo = mix(v_color.rgb, u_stripeColor, stripe * v_up);
+    o_color = vec4(fog(albedo * v_light), v_color.a);
 }
 )";
 
@@ -158,20 +158,20 @@ void main() {
 )";
 
 const char* const WATER_FRAGMENT = R"(
+uniform float u_time;
 void main() {
-    vec3 n = normalize(v_normal);
     float w = sin(v_world.x * 1.7 + u_time * 1.3) * sin(v_world.z * 1.3 - u_time * 1.1);
     float w2 = sin((v_world.x + v_world.z) * 0.9 - u_time * 0.8);
     float glint = smoothstep(0.55, 0.95, w * 0.7 + w2 * 0.3);
     vec3 albedo = mix(v_color.rgb, vec3(1.0), glint * 0.35);
-    o_color = vec4(fog(shade(albedo, n)), v_color.a);
+    o_color = vec4(fog(albedo * v_light), v_color.a);
 }
 )";
 
 } // namespace
 
 std::string ShaderSources::SurfaceVertex(ShaderKind kind) {
-    std::string s = std::string(INPUTS) + NORMAL + VARYINGS_OUT;
+    std::string s = std::string(INPUTS) + NORMAL + VARYINGS_OUT + LIGHTING;
     if (kind == ShaderKind::Crop) {
         s += CROP_VERTEX;
     }
@@ -184,10 +184,8 @@ std::string ShaderSources::SurfaceVertex(ShaderKind kind) {
 }
 
 std::string ShaderSources::SurfaceFragment(ShaderKind kind) {
-    std::string s = std::string("uniform vec3 u_cameraPos;\nuniform float u_time;\n") + VARYINGS_IN + LIGHTING;
+    std::string s = VARYINGS_IN;
     switch (kind) {
-    case ShaderKind::Crop:
-        return s + CROP_FRAGMENT;
     case ShaderKind::Belt:
         return s + BELT_FRAGMENT;
     case ShaderKind::Unlit:

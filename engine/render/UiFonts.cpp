@@ -44,6 +44,9 @@ bool UiFonts::Load(ImFontAtlas& atlas) {
     config.OversampleH = 1; // the atlas stays small; sizes are baked close to their use instead
     config.OversampleV = 1;
     config.PixelSnapH = true;
+    // Every text of the game is ASCII; baking Latin-1 as well doubled the atlas' start-up work.
+    static const ImWchar ascii[] = {0x0020, 0x007E, 0};
+    config.GlyphRanges = ascii;
     _overlay = atlas.AddFontFromFileTTF(regular.c_str(), OVERLAY_SIZE, &config);
     for (float size : SIZES) {
         _regular.push_back({size, atlas.AddFontFromFileTTF(regular.c_str(), size, &config)});

@@ -26,6 +26,7 @@ public:
     const Matrix4& viewProjection() const { return _viewProjection; }
     const Vector3& position() const { return _position; }
     const Vector3& forward() const { return _forward; }
+    float nearPlane() const { return _near; }
     float pixelWidth() const { return _width; }
     float pixelHeight() const { return _height; }
 
@@ -47,6 +48,7 @@ private:
     Vector4 _planes[6]{};
     Vector3 _position{0.f};
     Vector3 _forward{0.f, 0.f, 1.f};
+    float _near = 0.f;
     float _width = 1.f;
     float _height = 1.f;
 };

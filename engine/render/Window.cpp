@@ -117,7 +117,10 @@ bool Window::Open(const WindowConfig& config) {
     // GLEW asks for the extension string the old way, which a core context rejects.
     while (glGetError() != GL_NO_ERROR) {
     }
-    SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+    _vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
+    if (!_vsync) {
+        SDL_GL_SetSwapInterval(0);
+    }
     _closeRequested = false;
     _hasFocus = true;
     RefreshSize();
@@ -137,6 +140,18 @@ void Window::Close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
     }
     _fingers.clear();
+}
+
+int Window::refreshRate() const {
+    if (!_window) {
+        return 0;
+    }
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void Window::RefreshSize() {

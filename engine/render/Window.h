@@ -15,7 +15,7 @@ struct WindowConfig {
     int height = 960;
     std::string title = "meadow";
     bool resizable = true;
-    bool vsync = true;
+    bool vsync = true; // swaps wait for the display's refresh where the driver offers it
     bool hidden = false;
     int multisamples = 0; // 0 keeps the software rasteriser fast
 };
@@ -42,6 +42,10 @@ public:
     bool closeRequested() const { return _closeRequested; }
     void ClearCloseRequest() { _closeRequested = false; }
     bool hasFocus() const { return _hasFocus; }
+    // Whether the driver took the request for swaps that wait for the display's refresh.
+    bool vsync() const { return _vsync; }
+    // The refresh rate of the window's display in Hz; 0 when the system does not tell.
+    int refreshRate() const;
 
     // Window size in points and drawable size in pixels (they differ on HiDPI screens).
     int width() const { return _width; }
@@ -69,6 +73,7 @@ private:
     void* _context = nullptr;
     bool _closeRequested = false;
     bool _hasFocus = true;
+    bool _vsync = false;
     int _width = 0;
     int _height = 0;
     int _drawableWidth = 0;

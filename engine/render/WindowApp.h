@@ -2,10 +2,12 @@
 
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/ImGuiLayer.h"
+#include "engine/render/LabelOcclusionReadback.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/Window.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -26,6 +28,9 @@ public:
         std::function<void()> beforeFrame; // called before every frame (the autoplay bot's thumb)
         std::function<bool()> shouldStop;  // asked before every frame; true stops the run (a quit signal)
         std::function<float()> frameTime;  // when set, each frame's time (a replay's); still paced to the frame rate
+        // Frames per second: < 0 paces to the display's refresh rate (60 Hz when it is not known),
+        // or to the runtime's target frame rate when that is lower; 0 runs unpaced.
+        int frameRate = -1;
     };
 
     WindowApp() = default;
@@ -40,8 +45,9 @@ public:
 
     // One whole frame; false once the window asked to close (its focus loss already delivered).
     bool Frame(Runtime& runtime, float realDeltaTime);
-    // Frames at the runtime's target frame rate (60 when it sets none) until the window closes or
-    // the options say stop. Returns 0, or 1 when a requested screenshot could not be written.
+    // Frames at the options' rate until the window closes or the options say stop, sleeping
+    // between frames; logs the frame rate and the CPU time the process spent per second of the run.
+    // Returns 0, or 1 when a requested screenshot could not be written.
     int Run(Runtime& runtime, const RunOptions& options);
 
     // Saved at the end of the next drawn frame, before the swap.
@@ -54,13 +60,18 @@ public:
 
 private:
     void Draw(Runtime& runtime);
+    int PacedFrameRate(Runtime& runtime, int asked) const;
 
     Window _window;
     Renderer _renderer;
     ImGuiLayer _imgui;
     UiRenderer _ui;
+    LabelOcclusionReadback _labels;
     DebugOverlay _overlay;
     Runtime* _runtime = nullptr;
+    std::chrono::steady_clock::time_point _openedAt;
+    bool _drawnOnce = false;
+    double _driverHeap = 0.0; // MB
     std::string _screenshotPath;
     bool _screenshotOk = true;
 };

@@ -59,6 +59,12 @@ TEST(CommandLineTest, RunsThatCouldNotDoWhatTheyAskAreUsageErrors) {
         {"--seconds 3 --replay run.rec", "it cannot be given --seconds"},
         {"--replay run.rec --new-game", "it cannot be given --new-game"},
         {"--record a.rec --replay run.rec", "it cannot be given --record"},
+        {"--fps 0", ""},
+        {"--fps 1000", ""},
+        {"--fps 1001", "--fps takes a whole number"},
+        {"--fps -1", "--fps takes a whole number"},
+        {"--fps 30.5", "--fps takes a whole number"},
+        {"--fps", "--fps needs a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -68,6 +74,15 @@ TEST(CommandLineTest, RunsThatCouldNotDoWhatTheyAskAreUsageErrors) {
         EXPECT_EQ(accepted, *c.error == '\0') << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST(CommandLineTest, TheWindowFollowsTheDisplayUnlessARateIsGiven) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(Parse("", options, error));
+    EXPECT_EQ(options.fps, -1);
+    ASSERT_TRUE(Parse("--fps 30", options, error));
+    EXPECT_EQ(options.fps, 30);
 }
 
 } // namespace

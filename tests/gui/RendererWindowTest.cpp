@@ -97,6 +97,57 @@ TEST_F(RendererWindow, GroundAndBoxUnderTheGameCamera) {
     EXPECT_EQ(renderer.stats().batches, 2u);
 }
 
+// An island as the farm stacks it, seen over its near shore: a grass slab, a wider beach layer under
+// it, a rock layer wholly under it and the sea around. The layers under the slab are skipped or
+// drawn in pieces around it; the picture is the one the whole layers make (drawn so by turning the
+// boxes a hundredth of a degree, which keeps them from hiding anything).
+TEST_F(RendererWindow, LayersUnderTheGroundAreSkippedWithoutChangingThePicture) {
+    Material* grass = Material::GetOrCreate("GuiIslandGrass");
+    grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
+    Material* sand = Material::GetOrCreate("GuiIslandSand");
+    sand->SetColor({0.93f, 0.84f, 0.6f, 1.f});
+    Material* sea = Material::GetOrCreate("GuiIslandSea");
+    sea->SetColor({0.2f, 0.6f, 0.9f, 1.f});
+    const ViewProjection view({0.f, 10.f, -22.f}, Euler(35.f, 0.f, 0.f), 60.f, 0.3f, 300.f,
+                              static_cast<float>(renderer.width()), static_cast<float>(renderer.height()));
+    auto box = [](Vector3 center, Vector3 size) {
+        return glm::translate(Matrix4(1.f), center) * glm::scale(Matrix4(1.f), size);
+    };
+    auto draw = [&](float turn) {
+        auto turned = [&](Vector3 center, Vector3 size) {
+            return glm::rotate(box(center, size), glm::radians(turn), Vec3::up);
+        };
+        renderer.BeginFrame(view, 0.f);
+        renderer.Submit(Mesh::Find("Box"), grass, turned({0.f, -0.5f, 0.f}, {20.f, 1.f, 20.f}), Colors::white);
+        renderer.Submit(Mesh::Find("Box"), sand, turned({0.f, -0.5f, 0.f}, {22.f, 0.6f, 22.f}), Colors::white);
+        renderer.Submit(Mesh::Find("Box"), sand, turned({0.f, -1.5f, 0.f}, {14.f, 1.f, 14.f}), Colors::white);
+        renderer.Submit(Mesh::Find("Plane"), sea, box({0.f, -0.42f, 0.f}, {20.f, 1.f, 20.f}), Colors::white);
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+        return pixels;
+    };
+    const std::vector<uint8_t> culled = draw(0.f);
+    EXPECT_EQ(renderer.stats().occluded, 1u) << "the rock layer";
+    EXPECT_EQ(renderer.stats().divided, 2u) << "the beach and the sea";
+    const std::vector<uint8_t> whole = draw(0.01f);
+    EXPECT_EQ(renderer.stats().occluded + renderer.stats().divided, 0u);
+    ASSERT_EQ(culled.size(), whole.size());
+    size_t differing = 0;
+    size_t sandSeen = 0;
+    for (size_t i = 0; i < culled.size(); i += 4) {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            d = std::max(d, std::abs(int(culled[i + c]) - int(whole[i + c])));
+        }
+        differing += d > 24;
+        sandSeen += culled[i] > 200 && culled[i + 1] > 180 && culled[i + 2] < 180;
+    }
+    EXPECT_GT(sandSeen, 500u) << "the beach's rim shows";
+    // Only pixels along the boxes' edges may tell the hundredth of a degree.
+    EXPECT_LT(differing, culled.size() / 4 / 500);
+}
+
 // Bounds of the pixels where red and blue both stand well over green (the magenta test plant).
 struct Blob {
     int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;

@@ -96,6 +96,31 @@ TEST(DrawBatcher, ShadersStayTogetherAndTransparentComesLast) {
     EXPECT_EQ(cropCount, 2u);
 }
 
+// Opaque surfaces nearest first, so the depth test spares what they cover; blended ones farthest
+// first, so the nearer blend over them.
+TEST(DrawBatcher, OpaqueComesNearestFirstAndTransparentFarthestFirst) {
+    Material* glass = Material::GetOrCreate("TestBatchGlass");
+    glass->SetColor({1.f, 1.f, 1.f, 0.5f});
+    const float depths[] = {7.f, 2.f, 9.f, 4.f};
+    for (const Material* material :
+         {static_cast<const Material*>(Material::Default()), static_cast<const Material*>(glass)}) {
+        SCOPED_TRACE(material->transparent() ? "transparent" : "opaque");
+        DrawBatcher batcher;
+        for (float depth : depths) {
+            batcher.Add(Mesh::Find("Box"), material, At(depth), Colors::white, depth);
+        }
+        batcher.Build();
+        ASSERT_EQ(batcher.batches().size(), 1u);
+        std::vector<float> order;
+        for (const InstanceData& instance : batcher.instances()) {
+            order.push_back(instance.model[3].x);
+        }
+        const std::vector<float> expected =
+            material->transparent() ? std::vector<float>{9.f, 7.f, 4.f, 2.f} : std::vector<float>{2.f, 4.f, 7.f, 9.f};
+        EXPECT_EQ(order, expected);
+    }
+}
+
 TEST(DrawBatcher, ClearStartsAnEmptyFrame) {
     DrawBatcher batcher;
     batcher.Add(Mesh::Find("Box"), Material::Default(), Matrix4(1.f), Colors::white);

@@ -1,0 +1,127 @@
+#include "engine/render/BoxOccluders.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace meadow {
+
+namespace {
+
+float SurfaceArea(const Bounds& b) {
+    const Vector3 s = b.size();
+    return s.x * s.y + s.y * s.z + s.z * s.x;
+}
+
+float DistanceToBox(const Bounds& box, const Vector3& p) {
+    const Vector3 d = glm::max(glm::abs(p - box.center) - box.extents, Vector3(0.f));
+    return glm::length(d);
+}
+
+bool SameBox(const Bounds& a, const Bounds& b) {
+    return glm::all(glm::lessThanEqual(glm::abs(a.center - b.center), Vector3(1e-4f))) &&
+           glm::all(glm::lessThanEqual(glm::abs(a.extents - b.extents), Vector3(1e-4f)));
+}
+
+} // namespace
+
+void BoxOccluders::Begin(const Vector3& eye, float nearPlane) {
+    _eye = eye;
+    // The near plane's corners lie farther than the plane itself; three times covers any field of
+    // view the game uses.
+    _reach = std::max(nearPlane, 0.f) * 3.f + MARGIN;
+    _boxes.clear();
+}
+
+void BoxOccluders::Offer(const Bounds& box) {
+    Bounds shrunk{box.center, box.extents - Vector3(MARGIN)};
+    if (shrunk.extents.x <= 0.f || shrunk.extents.y <= 0.f || shrunk.extents.z <= 0.f ||
+        DistanceToBox(shrunk, _eye) <= _reach) {
+        return;
+    }
+    if (_boxes.size() == CAPACITY) {
+        auto smallest = std::min_element(_boxes.begin(), _boxes.end(), [](const Bounds& a, const Bounds& b) {
+            return SurfaceArea(a) < SurfaceArea(b);
+        });
+        if (SurfaceArea(*smallest) >= SurfaceArea(shrunk)) {
+            return;
+        }
+        *smallest = shrunk;
+        return;
+    }
+    _boxes.push_back(shrunk);
+}
+
+// Slab test of the segment eye..point against the box.
+bool BoxOccluders::Hides(const Bounds& occluder, const Vector3& point) const {
+    const Vector3 lo = occluder.min();
+    const Vector3 hi = occluder.max();
+    const Vector3 d = point - _eye;
+    float enter = 0.f;
+    float leave = 1.f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-8f) {
+            if (_eye[axis] < lo[axis] || _eye[axis] > hi[axis]) {
+                return false;
+            }
+            continue;
+        }
+        float t0 = (lo[axis] - _eye[axis]) / d[axis];
+        float t1 = (hi[axis] - _eye[axis]) / d[axis];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BoxOccluders::HidesCorners(const Bounds& occluder, const Bounds& bounds) const {
+    const Vector3 lo = bounds.min();
+    const Vector3 hi = bounds.max();
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        if (!Hides(occluder, p)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BoxOccluders::Hides(const Bounds& bounds) const {
+    for (const Bounds& occluder : _boxes) {
+        if (!SameBox(Bounds{occluder.center, occluder.extents + Vector3(MARGIN)}, bounds) &&
+            HidesCorners(occluder, bounds)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BoxOccluders::HiddenCore(const Bounds& bounds, Bounds& core) const {
+    const Vector3 lo = bounds.min();
+    const Vector3 hi = bounds.max();
+    for (const Bounds& occluder : _boxes) {
+        if (SameBox(Bounds{occluder.center, occluder.extents + Vector3(MARGIN)}, bounds)) {
+            continue;
+        }
+        const Vector3 olo = occluder.min();
+        const Vector3 ohi = occluder.max();
+        const Vector3 clo(std::max(lo.x, olo.x), lo.y, std::max(lo.z, olo.z));
+        const Vector3 chi(std::min(hi.x, ohi.x), hi.y, std::min(hi.z, ohi.z));
+        if (clo.x >= chi.x || clo.z >= chi.z) {
+            continue;
+        }
+        const Bounds candidate = Bounds::FromMinMax(clo, chi);
+        if (HidesCorners(occluder, candidate)) {
+            core = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace meadow

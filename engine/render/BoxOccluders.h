@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/math/Bounds.h"
+#include "engine/math/Math.h"
+
+#include <vector>
+
+namespace meadow {
+
+// Skips what lies wholly behind the frame's largest opaque boxes (an island's ground hides the
+// layers of beach, cliff and rock stacked under it). A software rasteriser pays for every covered
+// pixel even when the depth test rejects it, so these are dropped before they are drawn.
+//
+// A point is hidden when the segment from the eye to it passes through an occluder; the points a
+// convex occluder hides form a convex set, so a box whose eight corners are hidden by the same
+// occluder is hidden whole.
+class BoxOccluders {
+public:
+    // Occluders kept per frame: the largest offered.
+    static constexpr size_t CAPACITY = 8;
+    // Boxes are shrunk by this much before testing, so that a surface touching an occluder's face
+    // is never taken for hidden.
+    static constexpr float MARGIN = 0.01f;
+
+    // The eye of the frame and its near plane distance: an occluder within reach of the near plane
+    // may be clipped open, so it hides nothing.
+    void Begin(const Vector3& eye, float nearPlane);
+    // A solid, opaque box in world space that writes depth.
+    void Offer(const Bounds& box);
+    size_t size() const { return _boxes.size(); }
+
+    // True when an occluder other than the box itself hides every corner of bounds.
+    bool Hides(const Bounds& bounds) const;
+    // For a layer wider than an occluder lying over it (a beach under the grass, the sea around
+    // an island): the part of bounds within the occluder's footprint (x and z), at its full height,
+    // when that part is hidden; false when no occluder hides such a part.
+    bool HiddenCore(const Bounds& bounds, Bounds& core) const;
+
+private:
+    bool Hides(const Bounds& occluder, const Vector3& point) const;
+    bool HidesCorners(const Bounds& occluder, const Bounds& bounds) const;
+
+    Vector3 _eye{0.f};
+    float _reach = 0.f;
+    std::vector<Bounds> _boxes;
+};
+
+} // namespace meadow

@@ -1,0 +1,85 @@
+#include "engine/render/BoxOccluders.h"
+
+#include <gtest/gtest.h>
+
+namespace meadow {
+namespace {
+
+Bounds Box(const Vector3& lo, const Vector3& hi) {
+    return Bounds::FromMinMax(lo, hi);
+}
+
+// An island as the farm stacks it: a grass slab with the layers under it, seen from above.
+const Bounds kGrass = Box({-25.f, -1.f, -25.f}, {25.f, 0.f, 25.f});
+
+struct Case {
+    const char* name;
+    Vector3 eye;
+    Bounds box;
+    bool hidden;
+};
+
+TEST(BoxOccludersTest, HidesOnlyWhatLiesWhollyBehindAnOccluder) {
+    const Vector3 above(0.f, 12.f, -14.f);
+    const Case cases[] = {
+        {"a layer wholly under the slab", above, Box({-24.f, -5.f, -24.f}, {24.f, -1.f, 24.f}), true},
+        {"a layer wider than the slab shows its rim", above, Box({-26.f, -0.8f, -26.f}, {26.f, -0.2f, 26.f}), false},
+        {"a box standing on the slab", above, Box({-1.f, 0.f, -1.f}, {1.f, 2.f, 1.f}), false},
+        {"a box sunk half into the slab", above, Box({-1.f, -0.5f, -1.f}, {1.f, 0.5f, 1.f}), false},
+        {"a surface touching the slab's top from below", above, Box({-2.f, -0.5f, -2.f}, {2.f, 0.f, 2.f}), false},
+        {"a box inside the slab", above, Box({-1.f, -0.9f, -1.f}, {1.f, -0.1f, 1.f}), true},
+        {"the layer seen from below the slab",
+         {0.f, -3.f, -40.f},
+         Box({-24.f, -5.f, -24.f}, {24.f, -1.f, 24.f}),
+         false},
+        {"the slab itself", above, kGrass, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxOccluders occluders;
+        occluders.Begin(c.eye, 0.3f);
+        occluders.Offer(kGrass);
+        EXPECT_EQ(occluders.Hides(c.box), c.hidden);
+    }
+}
+
+TEST(BoxOccludersTest, AWiderLayerUnderTheSlabHasTheSlabsFootprintHidden) {
+    BoxOccluders occluders;
+    occluders.Begin({0.f, 12.f, -14.f}, 0.3f);
+    occluders.Offer(kGrass);
+    Bounds core;
+    ASSERT_TRUE(occluders.HiddenCore(Box({-26.f, -0.8f, -26.f}, {26.f, -0.2f, 26.f}), core));
+    const float edge = 25.f - BoxOccluders::MARGIN;
+    EXPECT_NEAR(core.min().x, -edge, 1e-4f);
+    EXPECT_NEAR(core.max().z, edge, 1e-4f);
+    EXPECT_NEAR(core.min().y, -0.8f, 1e-4f);
+    EXPECT_NEAR(core.max().y, -0.2f, 1e-4f);
+    // The sea's plane around the island as well; a layer standing over the slab has no hidden part.
+    EXPECT_TRUE(occluders.HiddenCore(Box({-200.f, -0.42f, -200.f}, {200.f, -0.42f, 200.f}), core));
+    EXPECT_FALSE(occluders.HiddenCore(Box({-30.f, 0.5f, -30.f}, {30.f, 0.6f, 30.f}), core));
+}
+
+TEST(BoxOccludersTest, AnOccluderWithinReachOfTheNearPlaneHidesNothing) {
+    BoxOccluders occluders;
+    // The eye 0.5 m over the slab: the near plane may cut its top open.
+    occluders.Begin({0.f, 0.5f, 0.f}, 0.3f);
+    occluders.Offer(kGrass);
+    EXPECT_EQ(occluders.size(), 0u);
+    EXPECT_FALSE(occluders.Hides(Box({-1.f, -5.f, -1.f}, {1.f, -2.f, 1.f})));
+}
+
+TEST(BoxOccludersTest, KeepsTheLargestOccluders) {
+    BoxOccluders occluders;
+    occluders.Begin({0.f, 30.f, 0.f}, 0.3f);
+    occluders.Offer(kGrass);
+    for (size_t i = 0; i < BoxOccluders::CAPACITY; ++i) {
+        const float x = 40.f + 3.f * static_cast<float>(i);
+        occluders.Offer(Box({x, 0.f, 0.f}, {x + 1.f, 1.f, 1.f}));
+    }
+    EXPECT_EQ(occluders.size(), BoxOccluders::CAPACITY);
+    // The slab outlived the small boxes offered after it.
+    EXPECT_TRUE(occluders.Hides(Box({-2.f, -3.f, -2.f}, {2.f, -2.f, 2.f})));
+}
+
+} // namespace
+} // namespace meadow
