@@ -384,9 +384,9 @@ void BotAutoplay::KeepPlaying() {
     Earn();
 }
 
-Builder* BotAutoplay::CheapestZoneOnOffer() const {
+Builder* BotAutoplay::CheapestZoneOnOffer() {
     Builder* cheapest = nullptr;
-    for (Builder* zone : FindObjectsOfType<Builder>()) {
+    for (Builder* zone : _zones.Get()) {
         if (zone->IsBuild() || !zone->isActiveAndEnabled()) {
             continue;
         }
@@ -400,10 +400,10 @@ Builder* BotAutoplay::CheapestZoneOnOffer() const {
     return cheapest;
 }
 
-CashTrigger* BotAutoplay::RichestPickup() const {
+CashTrigger* BotAutoplay::RichestPickup() {
     CashTrigger* richest = nullptr;
     int most = 0;
-    for (CashTrigger* pickup : FindObjectsOfType<CashTrigger>()) {
+    for (CashTrigger* pickup : _pickups.Get()) {
         const CashStacker* pile = pickup->cashStacker();
         if (pile && pile->allCoins() > most) {
             most = pile->allCoins();

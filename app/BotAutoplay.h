@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SceneScan.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
@@ -140,9 +141,9 @@ private:
     // After the last task: the cheapest zone still on offer once the money covers it, upgrades
     // with what is left over, and the earning loop in between.
     void KeepPlaying();
-    Builder* CheapestZoneOnOffer() const;
+    Builder* CheapestZoneOnOffer();
     // The pickup of the pile holding the most coins; null when every pile is empty.
-    CashTrigger* RichestPickup() const;
+    CashTrigger* RichestPickup();
     Field* FieldAt(Transform* target) const;
     // The next point on the way to the goal: the near end of a bridge that lies between the two,
     // then its far end; the goal itself otherwise.
@@ -155,6 +156,8 @@ private:
 
     Bot& _bot;
     std::unique_ptr<BotUpgrades> _upgrades;
+    SceneScan<Builder> _zones;
+    SceneScan<CashTrigger> _pickups;
     std::unique_ptr<BotBakery> _bakery;
     std::unique_ptr<BotTractor> _tractor;
     Ref<Tutor> _tutor;

@@ -42,7 +42,7 @@ CakeCollector* BotBakery::CollectorFor(ResourceType kind) {
         return found;
     }
     found = nullptr;
-    for (CakeCollector* candidate : FindObjectsOfType<CakeCollector>()) {
+    for (CakeCollector* candidate : _collectors.Get()) {
         if (candidate->Accepts(kind)) {
             found = candidate;
             break;
@@ -73,7 +73,7 @@ Vector3 BotBakery::WayTo(const Vector3& from, const Vector3& goal) {
     };
     NavSurface* best = nullptr;
     float bestArea = 0.f;
-    for (NavSurface* surface : FindObjectsOfType<NavSurface>()) {
+    for (NavSurface* surface : _surfaces.Get()) {
         const Bounds volume = surface->volume();
         const float area = volume.extents.x * volume.extents.z;
         if (holds(volume, from) && holds(volume, goal) && area > bestArea) {

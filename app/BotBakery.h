@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SceneScan.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "game/resources/ResourceType.h"
@@ -9,6 +10,7 @@
 namespace meadow {
 class BackStacker;
 class CakeCollector;
+class NavSurface;
 class Transform;
 } // namespace meadow
 
@@ -41,6 +43,8 @@ private:
     // The bakery's collector that takes the kind, looked up again once the one found is gone.
     CakeCollector* CollectorFor(meadow::ResourceType kind);
 
+    SceneScan<CakeCollector> _collectors;
+    SceneScan<NavSurface> _surfaces;
     Ref<CakeCollector> _collector;
     Transform* _target = nullptr;
     std::vector<Vector3> _corners;
