@@ -172,7 +172,14 @@ void BotAutoplay::Tick() {
     Tutor* tutor = FindTutor();
     const int current = tutor ? tutor->GetCurrentStep() : -1;
     // Riding, the stick steers the tractor whatever the task: the tractor's errand comes first.
-    if (_tractor->Drive(CarriedStack()) || AnswerDogPanel() || FetchDog(current) || _tractor->Board(current)) {
+    if (_tractor->Drive(CarriedStack()) || AnswerDogPanel() || FetchDog(current)) {
+        return;
+    }
+    if (_tractor->WantsToBoard(current, CarriedStack())) {
+        // An upgrade panel left open by the shopping would keep the stick from walking.
+        if (!_upgrades->Tick(INT_MAX)) {
+            _tractor->Board();
+        }
         return;
     }
     const bool running =

@@ -1,6 +1,7 @@
 #include "app/BotTractor.h"
 
 #include "app/Bot.h"
+#include "app/BotBakery.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -112,13 +113,21 @@ bool BotTractor::Drive(BackStacker* carried) {
         _waypoint = 0;
         _driven = 0.f;
         _returning = false;
+        _leftExit = false;
+    }
+    // Only a coming in while the volume is armed ends the drive: the tractor must be out of it
+    // at some moment after the boarding has settled.
+    if (!checkpoint->isCanPlayerEnterInTrigger()) {
+        _leftExit = false;
+    } else if (!InExitVolume(*checkpoint)) {
+        _leftExit = true;
     }
     _driven += Time::deltaTime();
     const bool full = carried && carried->IsFull(0);
     if (full || _driven >= HARVEST_PATIENCE) {
         _returning = true;
     }
-    if (_returning) {
+    if (_returning && _leftExit) {
         // Into the exit volume, armed once the boarding has settled; it takes over from there.
         if (SteerTo(checkpoint->exitTrigger()->transform()->position())) {
             _bot.Release();
@@ -131,13 +140,27 @@ bool BotTractor::Drive(BackStacker* carried) {
     return true;
 }
 
-bool BotTractor::Board(int step) {
+bool BotTractor::InExitVolume(const CheckpointController& checkpoint) const {
+    // The volume's own account: an overlap ends only once the whole tractor is out.
+    const TractorTriggerEntering* exit = checkpoint.exitTrigger();
+    return exit && exit->IsPlayerInTrigger();
+}
+
+bool BotTractor::WantsToBoard(int step, const BackStacker* carried) {
     CheckpointController* checkpoint = Checkpoint();
-    if (step != static_cast<int>(TutorStep::GetInTheTractor) || !checkpoint || !checkpoint->startTrigger()) {
+    if (!checkpoint || !checkpoint->startTrigger()) {
         return false;
     }
-    _walk(checkpoint->startTrigger()->transform()->position(), 0.3f);
-    return true;
+    const bool getIn = step == static_cast<int>(TutorStep::GetInTheTractor);
+    const bool fetchCorn = step == static_cast<int>(TutorStep::PourCorn) && carried && !carried->IsFull(0) &&
+                           !BotBakery::Carries(carried, ResourceType::Corn);
+    return getIn || fetchCorn;
+}
+
+void BotTractor::Board() {
+    if (CheckpointController* checkpoint = Checkpoint(); checkpoint && checkpoint->startTrigger()) {
+        _walk(checkpoint->startTrigger()->transform()->position(), 0.3f);
+    }
 }
 
 } // namespace meadow::app

@@ -32,8 +32,10 @@ public:
 
     // True while the player rides, boards or leaves: the stick is the tractor's or nobody's then.
     bool Drive(BackStacker* carried);
-    // At the task of getting in, walks onto the boarding pad; true while it is this bot's task.
-    bool Board(int step);
+    // At the task of getting in, and at the corn task with no corn and room on the back (a stack
+    // that was full at the first drive), the bot walks onto the boarding pad.
+    bool WantsToBoard(int step, const BackStacker* carried);
+    void Board();
 
 private:
     CheckpointController* Checkpoint();
@@ -41,6 +43,7 @@ private:
     // Steers so that the tractor's centre (not the seat the player sits on) reaches the point.
     bool SteerTo(Vector3 point);
     Vector3 Waypoint(int index);
+    bool InExitVolume(const CheckpointController& checkpoint) const;
 
     Bot& _bot;
     std::function<bool(Vector3, float)> _walk;
@@ -50,6 +53,9 @@ private:
     int _waypoint = 0;
     float _driven = 0.f;
     bool _returning = false;
+    // The drive starts inside the exit volume, which reacts only to the tractor coming in while it
+    // is armed: the tractor leaves it, once armed, before it heads back.
+    bool _leftExit = false;
 };
 
 } // namespace meadow::app
