@@ -190,6 +190,11 @@ void BotAutoplay::Tick() {
     }
     _skill = running ? SkillFor(current) : Skill::Idle;
     Transform* target = running ? tutor->tasks()[static_cast<size_t>(current)].CameraTarget : nullptr;
+    // Resumed at the first pickup, the coins that lay on the pile are gone with the quit: it waits
+    // for new ones as for the first, making milkshakes when none is on its way.
+    if (running && current == static_cast<int>(TutorStep::CollectMoney) && !RichestPickup()) {
+        _skill = Skill::Wait;
+    }
     bool pourAtBakery = false;
     if (running) {
         switch (_bakery->PlanFor(current, CarriedStack())) {
@@ -408,6 +413,11 @@ Builder* BotAutoplay::CheapestZoneOnOffer() {
 }
 
 CashTrigger* BotAutoplay::RichestPickup() {
+    // The pile chosen is kept until it is collected: two piles filling at once would otherwise
+    // send the bot back and forth between them.
+    if (CashTrigger* chosen = _pickup.get(); chosen && chosen->cashStacker() && chosen->cashStacker()->allCoins() > 0) {
+        return chosen;
+    }
     CashTrigger* richest = nullptr;
     int most = 0;
     for (CashTrigger* pickup : _pickups.Get()) {
@@ -417,6 +427,7 @@ CashTrigger* BotAutoplay::RichestPickup() {
             richest = pickup;
         }
     }
+    _pickup = Ref<CashTrigger>(richest);
     return richest;
 }
 

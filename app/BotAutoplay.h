@@ -142,7 +142,8 @@ private:
     // with what is left over, and the earning loop in between.
     void KeepPlaying();
     Builder* CheapestZoneOnOffer();
-    // The pickup of the pile holding the most coins; null when every pile is empty.
+    // The pickup of the pile holding the most coins, kept until that pile is empty; null when every
+    // pile is empty.
     CashTrigger* RichestPickup();
     Field* FieldAt(Transform* target) const;
     // The next point on the way to the goal: the near end of a bridge that lies between the two,
@@ -158,6 +159,7 @@ private:
     std::unique_ptr<BotUpgrades> _upgrades;
     SceneScan<Builder> _zones;
     SceneScan<CashTrigger> _pickups;
+    Ref<CashTrigger> _pickup;
     std::unique_ptr<BotBakery> _bakery;
     std::unique_ptr<BotTractor> _tractor;
     Ref<Tutor> _tutor;

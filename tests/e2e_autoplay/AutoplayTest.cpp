@@ -158,8 +158,8 @@ TEST_F(AutoplayTest, ARestartContinuesAtTheSavedTaskWithTheBoughtConstructionsRe
 
 // Production counts and carried stacks start empty at every start: resumed at a task that feeds
 // the cow, collects its milk or pours it, the bot first fetches grass, as a player would; resumed
-// while waiting for the first coins, with the poured milk gone, it makes milk again instead of
-// waiting at the table for good.
+// while waiting for the first coins or at the first pickup, with the poured milk and the pile's
+// coins gone, it makes milk again instead of waiting at the table or the pile for good.
 TEST_F(AutoplayTest, AGameResumedAtAFeedingOrWaitingTaskMakesMilkFirst) {
     // The milk is poured by the fifteenth second of a fresh game.
     const RunResult first = RunMeadow(Args(40, dir));
@@ -174,7 +174,8 @@ TEST_F(AutoplayTest, AGameResumedAtAFeedingOrWaitingTaskMakesMilkFirst) {
     const Row rows[] = {{TutorStep::FeedCow, 40, TutorStep::PourMilk},
                         {TutorStep::CollectMilk, 40, TutorStep::PourMilk},
                         {TutorStep::PourMilk, 40, TutorStep::PourMilk},
-                        {TutorStep::Wait, 60, TutorStep::CollectMoney}};
+                        {TutorStep::Wait, 60, TutorStep::CollectMoney},
+                        {TutorStep::CollectMoney, 60, TutorStep::CollectMoney}};
     for (const Row& row : rows) {
         const int step = static_cast<int>(row.resume);
         ASSERT_TRUE(Prefs::Open(prefs));
