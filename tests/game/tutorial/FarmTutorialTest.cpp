@@ -59,6 +59,7 @@ TEST_F(FarmTutorialTest, TheSceneListsOneTaskPerStepInOrderWithTitlesAndRewards)
         EXPECT_FALSE(task.Text.empty());
         EXPECT_LE(task.Text.size(), 26u) << task.Text << ": one line of the task box";
         EXPECT_GT(task.Money, 0) << task.Text;
+        EXPECT_NE(task.CameraTarget, nullptr) << task.Text << ": the arrow and the camera need a place";
         titles.insert(task.Text);
     }
     EXPECT_EQ(titles.size(), tasks.size()) << "every task has its own title";
