@@ -375,7 +375,11 @@ void BotAutoplay::Earn() {
             _earnRound = false;
             return;
         }
-        StandOn(pickup->transform());
+        // Around what stands between on the island's mesh: the chicken barn stands between the
+        // cake pile and much of the second island.
+        if (PlayerController* player = _bot.player()) {
+            Walk(_bakery->WayTo(player->transform()->position(), pickup->transform()->position()), STAND_RADIUS);
+        }
         return;
     }
     }
@@ -418,17 +422,23 @@ CashTrigger* BotAutoplay::RichestPickup() {
     if (CashTrigger* chosen = _pickup.get(); chosen && chosen->cashStacker() && chosen->cashStacker()->allCoins() > 0) {
         return chosen;
     }
-    CashTrigger* richest = nullptr;
-    int most = 0;
+    PlayerController* player = _bot.player();
+    CashTrigger* nearest = nullptr;
+    float best = 0.f;
     for (CashTrigger* pickup : _pickups.Get()) {
         const CashStacker* pile = pickup->cashStacker();
-        if (pile && pile->allCoins() > most) {
-            most = pile->allCoins();
-            richest = pickup;
+        if (!pile || pile->allCoins() <= 0) {
+            continue;
+        }
+        const float d =
+            player ? SqrHorizontalDistance(player->transform()->position(), pickup->transform()->position()) : 0.f;
+        if (!nearest || d < best) {
+            best = d;
+            nearest = pickup;
         }
     }
-    _pickup = Ref<CashTrigger>(richest);
-    return richest;
+    _pickup = Ref<CashTrigger>(nearest);
+    return nearest;
 }
 
 bool BotAutoplay::MilkshakesOnTheirWay() const {
@@ -723,7 +733,9 @@ bool BotAutoplay::Walk(Vector3 goal, float radius) {
     const Vector3 at = player->transform()->position();
     const Vector3 waypoint = ByTheBridges(at, goal);
     if (waypoint != goal) {
-        _bot.WalkTo(waypoint, STAND_RADIUS);
+        // To the bridge around what stands between on the island's mesh (from the cake restaurant
+        // the straight way runs into the chicken barn's stalls).
+        _bot.WalkTo(_bakery->WayTo(at, waypoint), STAND_RADIUS);
         return false;
     }
     const float distance = std::sqrt(SqrHorizontalDistance(at, goal));

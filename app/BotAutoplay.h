@@ -142,8 +142,8 @@ private:
     // with what is left over, and the earning loop in between.
     void KeepPlaying();
     Builder* CheapestZoneOnOffer();
-    // The pickup of the pile holding the most coins, kept until that pile is empty; null when every
-    // pile is empty.
+    // The pickup of the nearest pile with coins, kept until that pile is empty; null when every pile
+    // is empty.
     CashTrigger* RichestPickup();
     Field* FieldAt(Transform* target) const;
     // The next point on the way to the goal: the near end of a bridge that lies between the two,
