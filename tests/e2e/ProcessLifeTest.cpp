@@ -4,8 +4,10 @@
 #include "engine/storage/Prefs.h"
 #include "support/MeadowProcess.h"
 #include "support/RawPrefs.h"
+#include "support/Sanitizer.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <thread>
 #include <unistd.h>
 #include <variant>
+#include <vector>
 
 namespace meadow {
 namespace {
@@ -112,7 +115,10 @@ TEST_F(ProcessLifeTest, AKilledProcessKeepsItsPlayTimeAndItsRecords) {
 TEST_F(ProcessLifeTest, KilledAtAnyMomentOfTheFirstTasksTheGameGoesOn) {
     // Killed while it waits for the first coins, the game resumes with the poured milk gone: the
     // tutorial must still get past the first coins.
-    for (double at : {0.2, 0.3, 0.5, 0.7, 0.9, 1.1}) {
+    // Three moments in the sanitizer build, where each resumed minute costs some twenty.
+    const std::vector<double> moments =
+        test::UNDER_SANITIZER ? std::vector<double>{0.2, 0.5, 1.1} : std::vector<double>{0.2, 0.3, 0.5, 0.7, 0.9, 1.1};
+    for (double at : moments) {
         SCOPED_TRACE(at);
         scratch.Reset();
         RunUntilSignal("--autoplay", SIGKILL, at);
