@@ -28,6 +28,7 @@ public:
     bool IsFull() const;
     // Takes one cake; false, and nothing changed, when none is ready.
     bool GetCake();
+    bool TakeProduct() override { return GetCake(); }
     // Every recipe entry has arrived in full (true for an empty recipe).
     bool CheckResourcesForAssembleRoutine() const;
 

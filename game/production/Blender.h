@@ -22,6 +22,7 @@ public:
     void Init(BlenderCollector* blenderCollector, BlenderShaker* blenderShaker);
     // Takes one milkshake; false, and nothing changed, when none is ready.
     bool GetMilkShake();
+    bool TakeProduct() override { return GetMilkShake(); }
     // Milk, milkshakes and milk in flight together have reached the capacity.
     bool IsFull() const;
 

@@ -11,8 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "game/core/StringsContainer.h"
-#include "game/production/BakeryCake.h"
-#include "game/production/Blender.h"
+#include "game/production/ProductMaker.h"
 #include "game/resources/ResourceChunk.h"
 #include "game/resources/ResourcePrefabsContainer.h"
 #include "game/restaurant/ResourceTable.h"
@@ -41,21 +40,9 @@ void Conveyor::Configure(ResourceType resourceType, std::vector<Transform*> poin
     _conveyorSpeed = conveyorSpeed;
 }
 
-void Conveyor::Init(ResourcePrefabsContainer* resourcePrefabsContainer, Blender* blender,
+void Conveyor::Init(ResourcePrefabsContainer* resourcePrefabsContainer, ProductMaker* source,
                     ResourceTable* resourceTable) {
-    _blender = blender;
-    _bakeryCake = nullptr;
-    Begin(resourcePrefabsContainer, resourceTable);
-}
-
-void Conveyor::Init(ResourcePrefabsContainer* resourcePrefabsContainer, BakeryCake* bakeryCake,
-                    ResourceTable* resourceTable) {
-    _blender = nullptr;
-    _bakeryCake = bakeryCake;
-    Begin(resourcePrefabsContainer, resourceTable);
-}
-
-void Conveyor::Begin(ResourcePrefabsContainer* resourcePrefabsContainer, ResourceTable* resourceTable) {
+    _source = Ref<ProductMaker>(source);
     _resourcePrefabsContainer = resourcePrefabsContainer;
     _resourceTable = resourceTable;
     _animDuration = ANIM_SHARE * _movingDuration;
@@ -140,15 +127,9 @@ void Conveyor::Advance() {
     }
 }
 
-bool Conveyor::TakeProduct() {
-    if (_blender) {
-        return _blender->GetMilkShake();
-    }
-    return _bakeryCake && _bakeryCake->GetCake();
-}
-
 ResourceChunk* Conveyor::TakeFromSource() {
-    if (!_resourcePrefabsContainer || !TakeProduct()) {
+    ProductMaker* source = _source.get();
+    if (!_resourcePrefabsContainer || !source || !source->TakeProduct()) {
         return nullptr;
     }
     GameObject* go =

@@ -9,9 +9,8 @@
 
 namespace meadow {
 
-class BakeryCake;
-class Blender;
 class Material;
+class ProductMaker;
 class ResourceChunk;
 class ResourcePrefabsContainer;
 class ResourceTable;
@@ -27,8 +26,7 @@ public:
 
     // Store the collaborators with the product source (a blender or a bakery), empty the belt and
     // start the ticks.
-    void Init(ResourcePrefabsContainer* resourcePrefabsContainer, Blender* blender, ResourceTable* resourceTable);
-    void Init(ResourcePrefabsContainer* resourcePrefabsContainer, BakeryCake* bakeryCake, ResourceTable* resourceTable);
+    void Init(ResourcePrefabsContainer* resourcePrefabsContainer, ProductMaker* source, ResourceTable* resourceTable);
     // Every slot holds a product.
     bool IsFull() const;
 
@@ -46,9 +44,6 @@ public:
                    Material* conveyorMaterial = nullptr, float conveyorSpeed = 0.f);
 
 private:
-    void Begin(ResourcePrefabsContainer* resourcePrefabsContainer, ResourceTable* resourceTable);
-    // Takes one product from the source; false when it has none ready.
-    bool TakeProduct();
     Routine TimerForMoving();
     void HandOver();
     void Exit();
@@ -64,8 +59,7 @@ private:
     std::vector<Transform*> _points;
 
     ResourcePrefabsContainer* _resourcePrefabsContainer = nullptr;
-    Blender* _blender = nullptr;
-    BakeryCake* _bakeryCake = nullptr;
+    Ref<ProductMaker> _source;
     ResourceTable* _resourceTable = nullptr;
     std::vector<Ref<ResourceChunk>> _resourceChunks;
     Ref<ResourceChunk> _flyResourceChunk;

@@ -23,6 +23,9 @@ public:
     void Update() override;
     void OnEnable() override;
 
+    // Takes one finished product; false, and nothing changed, when none is ready.
+    virtual bool TakeProduct() = 0;
+
     int flyingCount() const { return static_cast<int>(_flights.size()); }
     // For scenes built in code; files set them through Fields.
     void Configure(Transform* finishPoint, int capacity, float timeBetweenFilling, float timeBetweenAssemble,
