@@ -116,5 +116,34 @@ TEST_F(BlenderLineTest, MilkDestroyedWhileGrowingFreesItsSlot) {
         << "the intake is not stuck waiting for milk that will never settle";
 }
 
+TEST_F(BlenderLineTest, MilkDestroyedOnItsWayToTheBowlFreesItsPlace) {
+    blenderCapacity = 1;
+    BuildLine();
+    InitLine();
+    std::vector<ResourceChunk*> poured = Pour(2);
+    ASSERT_TRUE(RunUntil([&] { return blender->flyingCount() == 1; }));
+    ASSERT_TRUE(blender->IsFull());
+    Destroy(poured.back()->gameObject()); // the top of the intake flies first
+    Frames(2);
+    EXPECT_EQ(blender->flyingCount(), 0);
+    EXPECT_EQ(blender->milkAmount(), 0) << "lost milk is not blended";
+    ASSERT_TRUE(RunUntil([&] { return blender->milkshakeAmount() == 1; }))
+        << "the blender takes the next milk instead of waiting for the lost one";
+    EXPECT_EQ(collector->GetResourceAmount(), 0);
+}
+
+TEST_F(BlenderLineTest, ADeactivatedBlenderTakesNothingAndWorksOnWhenActiveAgain) {
+    BuildLine();
+    InitLine();
+    blender->gameObject()->SetActive(false);
+    Pour(2);
+    Seconds(3.f);
+    EXPECT_EQ(collector->GetResourceAmount(), 2);
+    EXPECT_EQ(blender->flyingCount() + blender->milkAmount() + blender->milkshakeAmount(), 0);
+    blender->gameObject()->SetActive(true);
+    ASSERT_TRUE(RunUntil([&] { return blender->milkshakeAmount() == 2; }));
+    EXPECT_EQ(collector->GetResourceAmount(), 0);
+}
+
 } // namespace
 } // namespace meadow::test
