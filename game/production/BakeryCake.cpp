@@ -28,13 +28,11 @@ void BakeryCake::Configure(std::vector<ResourceToBakeCake> recipe, Transform* fi
 
 void BakeryCake::Init(const std::vector<CakeCollector*>& cakeCollectors) {
     const std::string where = "BakeryCake " + gameObject()->name() + ": ";
-    _cakeCollector.clear();
     _cakeCollectorMap.clear();
     for (CakeCollector* collector : cakeCollectors) {
         if (!collector) {
             continue;
         }
-        _cakeCollector.emplace_back(collector);
         const ResourceType type = collector->GetResourceType();
         if (!_cakeCollectorMap.emplace(type, Ref<CakeCollector>(collector)).second) {
             Log::Error(where + "two collectors serve " + ResourceTypeName(type) + "; the first is used");

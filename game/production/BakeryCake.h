@@ -54,7 +54,6 @@ private:
 
     std::vector<ResourceToBakeCake> _resourcesToBakeCakes;
 
-    std::vector<Ref<CakeCollector>> _cakeCollector;
     std::map<meadow::ResourceType, Ref<CakeCollector>> _cakeCollectorMap;
     std::map<meadow::ResourceType, size_t> _resourceToBakeCakeMap;
     int _cake = 0;

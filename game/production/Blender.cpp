@@ -41,8 +41,9 @@ bool Blender::GetMilkShake() {
 }
 
 void Blender::TakePass() {
-    if (_blenderCollector && !IsFull() && _blenderCollector->CheckResourceAmount()) {
-        if (ResourceChunk* chunk = _blenderCollector->GetResource()) {
+    BlenderCollector* collector = _blenderCollector.get();
+    if (collector && !IsFull() && collector->CheckResourceAmount()) {
+        if (ResourceChunk* chunk = collector->GetResource()) {
             Launch(chunk, chunk->ResourceType);
         }
     }
@@ -65,8 +66,8 @@ void Blender::Landed(ResourceChunk* /*chunk*/, ResourceType /*type*/) {
         }
         OnTutorEvent(static_cast<int>(TutorStep::PourMilk));
     }
-    if (_blenderShaker) {
-        _blenderShaker->ForceShake(FORCE_SHAKE_SHARE * _timeBetweenAssemble);
+    if (BlenderShaker* shaker = _blenderShaker.get()) {
+        shaker->ForceShake(FORCE_SHAKE_SHARE * _timeBetweenAssemble);
     }
 }
 

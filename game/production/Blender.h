@@ -39,8 +39,8 @@ private:
     void Landed(ResourceChunk* chunk, ResourceType type) override;
 
     ParticleEffect* _particle = nullptr;
-    BlenderCollector* _blenderCollector = nullptr;
-    BlenderShaker* _blenderShaker = nullptr;
+    Ref<BlenderCollector> _blenderCollector;
+    Ref<BlenderShaker> _blenderShaker;
     int _milkAmount = 0;
     int _milkshakeAmount = 0;
 };

@@ -122,8 +122,8 @@ void BlenderCollector::Settle(const Ref<ResourceChunk>& item) {
     _animResources.erase(growing);
     _resourceChunksInStack.push_back(item);
     CountResource();
-    if (_blenderShaker) {
-        _blenderShaker->StartMainShake();
+    if (BlenderShaker* shaker = _blenderShaker.get()) {
+        shaker->StartMainShake();
     }
     ReStack();
 }
@@ -143,8 +143,9 @@ ResourceChunk* BlenderCollector::GetResource() {
     _resourceAmount -= 1;
     SetAmountText(_resourceAmount);
     UpdateVisual(static_cast<float>(_resourceAmount) / static_cast<float>(std::max(_capacity, 1)));
-    if (_resourceAmount <= 0 && _blenderShaker) {
-        _blenderShaker->StopShake();
+    BlenderShaker* shaker = _blenderShaker.get();
+    if (_resourceAmount <= 0 && shaker) {
+        shaker->StopShake();
     }
     ReStack();
     return top;

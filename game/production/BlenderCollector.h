@@ -64,7 +64,7 @@ private:
     AnimationCurve _rotateCurve = AnimationCurve::Linear01();
 
     BlenderStacker _blenderStacker;
-    BlenderShaker* _blenderShaker = nullptr;
+    Ref<BlenderShaker> _blenderShaker;
     std::vector<Ref<ResourceChunk>> _resourceChunksInStack;
     std::vector<Ref<ResourceChunk>> _animResources;
     RoutineHandle _intake;

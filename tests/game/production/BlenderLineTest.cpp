@@ -145,5 +145,32 @@ TEST_F(BlenderLineTest, ADeactivatedBlenderTakesNothingAndWorksOnWhenActiveAgain
     EXPECT_EQ(collector->GetResourceAmount(), 0);
 }
 
+// The line's parts hold each other by handles: a part destroyed on its own leaves the others
+// working with what they have.
+TEST_F(BlenderLineTest, APartDestroyedAloneLeavesTheRestOfTheLineWorking) {
+    for (const bool intakeGoes : {true, false}) {
+        SCOPED_TRACE(intakeGoes ? "intake destroyed" : "blender destroyed");
+        Rebuild();
+        BuildLine();
+        InitLine();
+        conveyor->Init(catalogue, blender, table);
+        Pour(2);
+        ASSERT_TRUE(RunUntil([&] { return blender->milkshakeAmount() + blender->milkAmount() == 2; }));
+        if (intakeGoes) {
+            Destroy(collector->gameObject());
+            Frames(1);
+            Seconds(8.f);
+            EXPECT_EQ(blender->milkshakeAmount() + blender->milkAmount(), 0) << "the belt took what was made";
+            EXPECT_EQ(FullCells().size(), 2u);
+        } else {
+            Destroy(blender->gameObject());
+            Frames(1);
+            Pour(2);
+            Seconds(3.f);
+            EXPECT_EQ(collector->GetResourceAmount(), 2) << "the intake still takes milk, and keeps it";
+        }
+    }
+}
+
 } // namespace
 } // namespace meadow::test
