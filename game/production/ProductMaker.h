@@ -40,7 +40,7 @@ protected:
     virtual void TakePass() = 0;
     // Turns what has landed into products.
     virtual void MakePass() = 0;
-    // An item counted as `type` has landed; it is destroyed (at the frame's end) before this call.
+    // An item counted as `type` has landed; its destroy is already asked (it is freed at the frame's end).
     virtual void Landed(ResourceChunk* chunk, ResourceType type) = 0;
     // An item counted as `type` was destroyed by someone else on its way.
     virtual void Lost(ResourceType /*type*/) {}
