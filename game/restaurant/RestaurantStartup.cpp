@@ -29,18 +29,23 @@ void RestaurantStartup::Init(ResourcePrefabsContainer* resourcePrefabsContainer,
         InitService(*this, resourcePrefabsContainer, resourceChunkFactory, playerController, uIController, true);
         return;
     }
-    auto* table = GetComponentInChildren<ResourceTable>();
-    auto* conveyor = GetComponentInChildren<Conveyor>();
     bakery->Init(gameObject()->GetComponentsInChildren<CakeCollector>());
+    InitLine(*this, resourcePrefabsContainer, bakery);
+    InitService(*this, resourcePrefabsContainer, resourceChunkFactory, playerController, uIController, false);
+}
+
+void RestaurantStartup::InitLine(Component& root, ResourcePrefabsContainer* resourcePrefabsContainer,
+                                 ProductMaker* maker) {
+    auto* table = root.GetComponentInChildren<ResourceTable>();
+    auto* conveyor = root.GetComponentInChildren<Conveyor>();
     if (table) {
         table->Init();
     }
     if (conveyor) {
-        conveyor->Init(resourcePrefabsContainer, bakery, table);
+        conveyor->Init(resourcePrefabsContainer, maker, table);
     } else {
-        Log::Error("restaurant " + gameObject()->name() + ": no active Conveyor carries its bakery's cakes");
+        Log::Error("restaurant " + root.gameObject()->name() + ": no active Conveyor carries its products");
     }
-    InitService(*this, resourcePrefabsContainer, resourceChunkFactory, playerController, uIController, false);
 }
 
 void RestaurantStartup::InitService(Component& root, ResourcePrefabsContainer* resourcePrefabsContainer,

@@ -5,6 +5,7 @@
 namespace meadow {
 
 class PlayerController;
+class ProductMaker;
 class ResourceChunkFactory;
 class ResourcePrefabsContainer;
 class UIController;
@@ -20,6 +21,9 @@ public:
     void Init(ResourcePrefabsContainer* resourcePrefabsContainer, ResourceChunkFactory* resourceChunkFactory,
               PlayerController* playerController, UIController* uIController);
 
+    // The production side: the table, then the conveyor carrying the maker's products to it. A
+    // restaurant without an active conveyor is reported.
+    static void InitLine(Component& root, ResourcePrefabsContainer* resourcePrefabsContainer, ProductMaker* maker);
     // The table first, then seats, queue, cash pile, service and pickup, in that order.
     static void InitService(Component& root, ResourcePrefabsContainer* resourcePrefabsContainer,
                             ResourceChunkFactory* resourceChunkFactory, PlayerController* playerController,

@@ -4,8 +4,6 @@
 #include "game/production/Blender.h"
 #include "game/production/BlenderCollector.h"
 #include "game/production/BlenderShaker.h"
-#include "game/production/Conveyor.h"
-#include "game/restaurant/ResourceTable.h"
 #include "game/restaurant/RestaurantStartup.h"
 
 namespace meadow {
@@ -15,10 +13,8 @@ MEADOW_COMPONENT(VisitiorStartup);
 void VisitiorStartup::Init(ResourcePrefabsContainer* resourcePrefabsContainer,
                            ResourceChunkFactory* resourceChunkFactory, PlayerController* playerController,
                            UIController* uIController) {
-    auto* table = GetComponentInChildren<ResourceTable>();
     auto* collector = GetComponentInChildren<BlenderCollector>();
     auto* blender = GetComponentInChildren<Blender>();
-    auto* conveyor = GetComponentInChildren<Conveyor>();
     auto* shaker = GetComponentInChildren<BlenderShaker>();
     if (collector) {
         collector->Init(shaker);
@@ -26,12 +22,7 @@ void VisitiorStartup::Init(ResourcePrefabsContainer* resourcePrefabsContainer,
     if (blender) {
         blender->Init(collector, shaker);
     }
-    if (table) {
-        table->Init();
-    }
-    if (conveyor) {
-        conveyor->Init(resourcePrefabsContainer, blender, table);
-    }
+    RestaurantStartup::InitLine(*this, resourcePrefabsContainer, blender);
     RestaurantStartup::InitService(*this, resourcePrefabsContainer, resourceChunkFactory, playerController,
                                    uIController, false);
 }
