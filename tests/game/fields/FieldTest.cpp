@@ -3,12 +3,16 @@
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Random.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/CropMesh.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/fields/Grass.h"
 #include "game/resources/ResourceChunk.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -58,6 +62,56 @@ TEST_F(FieldTest, GridComesFromTheBoundsAndPlantsStandOnlyOverGround) {
     ASSERT_GE(nearest, 0);
     EXPECT_TRUE(field->CheckGrassInActivationMapByIndex(nearest));
     EXPECT_EQ(nearest / field->height(), 7) << "the easternmost planted column";
+}
+
+TEST_F(FieldTest, EachPlantIsOneRendererWithItsTemplatesPartsBakedIn) {
+    Field* field = MakeReadyField({0.f, 0.f, 0.f}, {2.f, 1.f});
+    Frames(1);
+    GameObject* source = Template::Find("GrassPlant").prototype();
+    const std::vector<MeshRenderer*> parts = source->GetComponentsInChildren<MeshRenderer>(true);
+    ASSERT_GE(parts.size(), 2u);
+    Material* crop = parts[0]->sharedMaterial();
+    size_t partTriangles = 0;
+    std::set<uint32_t> partTints;
+    auto key = [](const Color& c) {
+        return static_cast<uint32_t>(std::lround(c.r * 255.f)) << 16 |
+               static_cast<uint32_t>(std::lround(c.g * 255.f)) << 8 | static_cast<uint32_t>(std::lround(c.b * 255.f));
+    };
+    for (MeshRenderer* part : parts) {
+        partTriangles += part->mesh()->data().triangleCount();
+        partTints.insert(key(part->color()));
+    }
+
+    ASSERT_EQ(field->grassesAmount(), 8);
+    const Mesh* baked = field->GetGrass(0)->GetComponent<MeshRenderer>()->mesh();
+    ASSERT_NE(baked, nullptr);
+    for (int i = 0; i < field->cellCount(); ++i) {
+        GameObject* plant = field->GetGrass(i);
+        ASSERT_NE(plant, nullptr);
+        const std::vector<MeshRenderer*> renderers = plant->GetComponentsInChildren<MeshRenderer>(true);
+        ASSERT_EQ(renderers.size(), 1u) << i;
+        EXPECT_EQ(renderers[0]->gameObject(), plant);
+        EXPECT_EQ(renderers[0]->mesh(), baked);
+        EXPECT_EQ(renderers[0]->sharedMaterial(), crop);
+        EXPECT_TRUE(renderers[0]->isActiveAndEnabled());
+        EXPECT_NE(plant->GetComponent<Grass>(), nullptr);
+    }
+    EXPECT_LT(baked->data().triangleCount(), partTriangles) << "the buried bottoms are left out";
+    EXPECT_GE(baked->data().triangleCount(), partTriangles * 5 / 6);
+    std::set<uint32_t> bakedTints;
+    for (const Vertex& v : baked->data().vertices) {
+        bakedTints.insert(key(CropMesh::UnpackTint(v.uv)));
+    }
+    EXPECT_EQ(bakedTints, partTints);
+
+    // The template is read, not changed, and nothing made on the way is left in the scene.
+    EXPECT_EQ(source->transform()->childCount(), static_cast<int>(parts.size()));
+    EXPECT_EQ(FindObjectsOfType<Grass>(true).size(), 8u);
+    int cropRenderers = 0;
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>(true)) {
+        cropRenderers += r->sharedMaterial() == crop;
+    }
+    EXPECT_EQ(cropRenderers, 8);
 }
 
 TEST_F(FieldTest, FieldsWithoutCellsOrGroundFindNothing) {
