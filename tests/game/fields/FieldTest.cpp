@@ -1,6 +1,7 @@
 #include "FieldFixture.h"
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Random.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/CropMesh.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -112,6 +115,49 @@ TEST_F(FieldTest, EachPlantIsOneRendererWithItsTemplatesPartsBakedIn) {
         cropRenderers += r->sharedMaterial() == crop;
     }
     EXPECT_EQ(cropRenderers, 8);
+}
+
+TEST_F(FieldTest, PartsThatAreNotPlainCropRenderersStayAsTheyAre) {
+    // A plant of two crop blades, a flower of the default material and a blade that is switched off.
+    auto blade = [](const char* name, bool active, const char* material) {
+        return std::string("{\"name\":\"") + name + "\",\"active\":" + (active ? "true" : "false") +
+               ",\"transform\":{\"position\":[0,0.3,0],\"scale\":[0.1,0.6,0.05]},\"components\":[{\"type\":"
+               "\"MeshRenderer\",\"fields\":{\"_mesh\":\"Box\"" +
+               (material ? std::string(",\"_material\":\"") + material + "\"" : std::string()) + "}}]}";
+    };
+    const std::string text = "{\"name\":\"MixedPlant\",\"components\":[{\"type\":\"Grass\"}],\"children\":[" +
+                             blade("A", true, "asset:GrassCrop") + "," + blade("Flower", true, nullptr) + "," +
+                             blade("B", true, "asset:GrassCrop") + "," + blade("Off", false, "asset:GrassCrop") + "]}";
+    const std::string original = Assets::Root();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "meadow-mixed-plant";
+    std::filesystem::create_directories(root / "templates");
+    std::filesystem::create_directories(root / "data");
+    std::filesystem::copy_file(Assets::Path("data/GrassCrop.json"), root / "data/GrassCrop.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(root / "templates/MixedPlant.json") << text;
+    Assets::SetRoot(root.string());
+    std::string error;
+    Template mixed = Template::Find("MixedPlant", &error);
+    Assets::SetRoot(original);
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(mixed) << error;
+
+    MakeGround({0.f, 0.f, 0.f}, {5.f, 0.f, 5.f});
+    Field* field = MakeField({0.f, 0.f, 0.f}, {1.f, 0.5f}, 1, mixed);
+    field->Init(&factory);
+    Frames(1);
+    ASSERT_EQ(field->grassesAmount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        GameObject* plant = field->GetGrass(i);
+        MeshRenderer* baked = plant->GetComponent<MeshRenderer>();
+        ASSERT_NE(baked, nullptr);
+        EXPECT_EQ(baked->mesh()->data().triangleCount(), 20u) << "two boxes without their bottoms";
+        ASSERT_EQ(plant->transform()->childCount(), 2);
+        EXPECT_EQ(plant->transform()->GetChild(0)->gameObject()->name(), "Flower");
+        EXPECT_TRUE(plant->transform()->GetChild(0)->gameObject()->GetComponent<MeshRenderer>()->isActiveAndEnabled());
+        EXPECT_EQ(plant->transform()->GetChild(1)->gameObject()->name(), "Off");
+        EXPECT_FALSE(plant->transform()->GetChild(1)->gameObject()->activeSelf());
+    }
 }
 
 TEST_F(FieldTest, FieldsWithoutCellsOrGroundFindNothing) {
