@@ -212,9 +212,9 @@ void Field::Create() {
     }
 }
 
-// The plant template with its crop parts (objects holding nothing but an enabled renderer of one
-// crop material) baked into one renderer on its root, so that a plant is one instance to draw;
-// inactive, to be cloned. Null when the template has no such parts.
+// The plant template with its crop parts (objects holding nothing but an enabled, opaque renderer
+// of one crop material) baked into one renderer on its root, so that a plant is one instance to
+// draw; inactive, to be cloned. Null when the template has no such parts.
 GameObject* Field::MakeBakedPlant(Transform* parent) const {
     GameObject* source = _grassTemplate.prototype();
     if (!source || source->GetComponent<MeshRenderer>()) {
@@ -229,7 +229,8 @@ GameObject* Field::MakeBakedPlant(Transform* parent) const {
         Mesh* mesh = renderer->mesh();
         Material* partMaterial = renderer->sharedMaterial();
         if (go->transform()->childCount() > 0 || go->components().size() != 1 || !renderer->enabled() || !mesh ||
-            partMaterial->shader() != ShaderKind::Crop || (material && partMaterial != material)) {
+            partMaterial->shader() != ShaderKind::Crop || (material && partMaterial != material) ||
+            renderer->color().a < 1.f) {
             continue;
         }
         std::vector<int> path;

@@ -118,16 +118,18 @@ TEST_F(FieldTest, EachPlantIsOneRendererWithItsTemplatesPartsBakedIn) {
 }
 
 TEST_F(FieldTest, PartsThatAreNotPlainCropRenderersStayAsTheyAre) {
-    // A plant of two crop blades, a flower of the default material and a blade that is switched off.
-    auto blade = [](const char* name, bool active, const char* material) {
+    // A plant of two crop blades, a flower of the default material, a blade that is switched off and
+    // a see-through one.
+    auto blade = [](const char* name, bool active, const char* material, const char* color = "#FFFFFFFF") {
         return std::string("{\"name\":\"") + name + "\",\"active\":" + (active ? "true" : "false") +
                ",\"transform\":{\"position\":[0,0.3,0],\"scale\":[0.1,0.6,0.05]},\"components\":[{\"type\":"
-               "\"MeshRenderer\",\"fields\":{\"_mesh\":\"Box\"" +
-               (material ? std::string(",\"_material\":\"") + material + "\"" : std::string()) + "}}]}";
+               "\"MeshRenderer\",\"fields\":{\"_mesh\":\"Box\",\"_color\":\"" +
+               color + "\"" + (material ? std::string(",\"_material\":\"") + material + "\"" : std::string()) + "}}]}";
     };
     const std::string text = "{\"name\":\"MixedPlant\",\"components\":[{\"type\":\"Grass\"}],\"children\":[" +
                              blade("A", true, "asset:GrassCrop") + "," + blade("Flower", true, nullptr) + "," +
-                             blade("B", true, "asset:GrassCrop") + "," + blade("Off", false, "asset:GrassCrop") + "]}";
+                             blade("B", true, "asset:GrassCrop") + "," + blade("Off", false, "asset:GrassCrop") + "," +
+                             blade("Glass", true, "asset:GrassCrop", "#FFFFFF80") + "]}";
     const std::string original = Assets::Root();
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "meadow-mixed-plant";
     std::filesystem::create_directories(root / "templates");
@@ -152,11 +154,13 @@ TEST_F(FieldTest, PartsThatAreNotPlainCropRenderersStayAsTheyAre) {
         MeshRenderer* baked = plant->GetComponent<MeshRenderer>();
         ASSERT_NE(baked, nullptr);
         EXPECT_EQ(baked->mesh()->data().triangleCount(), 20u) << "two boxes without their bottoms";
-        ASSERT_EQ(plant->transform()->childCount(), 2);
+        ASSERT_EQ(plant->transform()->childCount(), 3);
         EXPECT_EQ(plant->transform()->GetChild(0)->gameObject()->name(), "Flower");
         EXPECT_TRUE(plant->transform()->GetChild(0)->gameObject()->GetComponent<MeshRenderer>()->isActiveAndEnabled());
         EXPECT_EQ(plant->transform()->GetChild(1)->gameObject()->name(), "Off");
         EXPECT_FALSE(plant->transform()->GetChild(1)->gameObject()->activeSelf());
+        EXPECT_EQ(plant->transform()->GetChild(2)->gameObject()->name(), "Glass");
+        EXPECT_TRUE(plant->transform()->GetChild(2)->gameObject()->GetComponent<MeshRenderer>()->isActiveAndEnabled());
     }
 }
 
