@@ -81,13 +81,14 @@ const char* const SURFACE_MAIN_BEGIN = R"(
 void main() {
     vec3 local = a_position;
     vec4 world = a_model * vec4(local, 1.0);
-    float shadeScale = 1.0;
+    vec3 shadeScale = vec3(1.0);
 )";
 
 // Growth scales the shape along its own y from its lowest point (and narrows it while it is
 // below a quarter grown); the push bends the upper part of each plant away from up to two
 // pushers ("_PlayerPosition" with "_PushForce", "_DogPosition"), strongest near them and at the
-// tips. A force of 35 leans a tip about half the plant's height.
+// tips. A force of 35 leans a tip about half the plant's height. A plant baked from parts grows
+// and bends as one shape.
 const char* const CROP_VERTEX = R"(
 uniform float u_growth;
 uniform vec2 u_meshRangeY;
@@ -102,9 +103,19 @@ vec2 pushOffset(vec4 pusher, vec3 world) {
     vec2 dir = dist > 0.0001 ? d / dist : vec2(0.0);
     return dir * clamp(pusher.w * 0.015, 0.0, 0.9) * falloff;
 }
+
+// A plant baked from parts (CropMesh) keeps each part's tint, as 8-bit channels in -(1 + n) of
+// its u, and the height along the part in its v.
+vec3 partTint(float u) {
+    float n = -u - 1.0;
+    float r = floor(n / 65536.0);
+    float g = floor((n - r * 65536.0) / 256.0);
+    float b = n - r * 65536.0 - g * 256.0;
+    return vec3(r, g, b) / 255.0;
+}
 )";
 
-// The plants darken toward the base.
+// The plants (each part of a baked plant) darken toward the base.
 const char* const CROP_MAIN = R"(
     float span = max(u_meshRangeY.y - u_meshRangeY.x, 0.0001);
     float t = clamp((a_position.y - u_meshRangeY.x) / span, 0.0, 1.0);
@@ -116,7 +127,11 @@ const char* const CROP_MAIN = R"(
     vec2 bend = (pushOffset(u_push0, world.xyz) + pushOffset(u_push1, world.xyz)) * t * plantHeight;
     world.xz += bend;
     world.y -= length(bend) * 0.35 * t;
-    shadeScale = mix(0.72, 1.12, t);
+    bool baked = a_uv.x < 0.0;
+    shadeScale = vec3(mix(0.72, 1.12, baked ? a_uv.y : t));
+    if (baked) {
+        shadeScale *= partTint(a_uv.x);
+    }
 )";
 
 const char* const SURFACE_MAIN_END = R"(

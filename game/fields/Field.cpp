@@ -14,7 +14,9 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CropMesh.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/audio/SoundBank.h"
@@ -165,6 +167,7 @@ void Field::Create() {
         }
     }
 
+    GameObject* baked = MakeBakedPlant(parent);
     Camera* camera = Camera::main();
     float cameraYaw = camera ? camera->transform()->eulerAngles().y : 0.f;
     _grassesAmount = 0;
@@ -184,7 +187,9 @@ void Field::Create() {
             if (!outside) {
                 _grassesAmount += 1;
             }
-            GameObject* plant = Instantiate(_grassTemplate, {x, 0.f, z}, AngleAxis(heading, Vec3::up), parent);
+            const Quaternion rotation = AngleAxis(heading, Vec3::up);
+            GameObject* plant = baked ? Instantiate(baked, {x, 0.f, z}, rotation, parent)
+                                      : Instantiate(_grassTemplate, {x, 0.f, z}, rotation, parent);
             if (!plant) {
                 continue;
             }
@@ -196,11 +201,77 @@ void Field::Create() {
         }
     }
 
+    if (baked) {
+        Destroy(baked);
+    }
+
     Vector3 scale = _collider->transform()->localScale();
     _collider->SetSize({_borderSize / scale.x + 1.f, 2.f, _borderSize / scale.z + 1.f});
     if (_grassMaterial) {
         _grassMaterial->SetFloat(GROWTH_PERCENT, 1.f);
     }
+}
+
+// The plant template with its crop parts (objects holding nothing but an enabled, opaque renderer
+// of one crop material) baked into one renderer on its root, so that a plant is one instance to
+// draw; inactive, to be cloned. Null when the template has no such parts.
+GameObject* Field::MakeBakedPlant(Transform* parent) const {
+    GameObject* source = _grassTemplate.prototype();
+    if (!source || source->GetComponent<MeshRenderer>()) {
+        return nullptr;
+    }
+    const Matrix4 toRoot = glm::inverse(source->transform()->localToWorldMatrix());
+    Material* material = nullptr;
+    std::vector<CropMesh::Part> parts;
+    std::vector<std::vector<int>> paths;
+    for (MeshRenderer* renderer : source->GetComponentsInChildren<MeshRenderer>(true)) {
+        GameObject* go = renderer->gameObject();
+        Mesh* mesh = renderer->mesh();
+        Material* partMaterial = renderer->sharedMaterial();
+        if (go->transform()->childCount() > 0 || go->components().size() != 1 || !renderer->enabled() || !mesh ||
+            partMaterial->shader() != ShaderKind::Crop || (material && partMaterial != material) ||
+            renderer->color().a < 1.f) {
+            continue;
+        }
+        std::vector<int> path;
+        bool active = true;
+        for (Transform* t = go->transform(); t != source->transform(); t = t->parent()) {
+            active = active && t->gameObject()->activeSelf();
+            path.insert(path.begin(), t->GetSiblingIndex());
+        }
+        if (!active) {
+            continue;
+        }
+        material = partMaterial;
+        parts.push_back({&mesh->data(), toRoot * go->transform()->localToWorldMatrix(), renderer->color()});
+        paths.push_back(std::move(path));
+    }
+    if (parts.empty()) {
+        return nullptr;
+    }
+    Mesh* mesh = Mesh::Register(_grassTemplate.name() + " (baked)", CropMesh::Merge(parts));
+
+    GameObject* plant = Instantiate(_grassTemplate, parent);
+    if (!plant) {
+        return nullptr;
+    }
+    plant->SetActive(false);
+    std::vector<GameObject*> merged;
+    for (const std::vector<int>& path : paths) {
+        Transform* t = plant->transform();
+        for (int index : path) {
+            t = t->GetChild(index);
+        }
+        merged.push_back(t->gameObject());
+    }
+    // Out of the plant at once, so that its clones do not copy them; destroyed with the frame.
+    for (GameObject* go : merged) {
+        go->SetActive(false);
+        go->transform()->SetParent(nullptr);
+        Destroy(go);
+    }
+    plant->AddComponent<MeshRenderer>(mesh->name(), Colors::white, material);
+    return plant;
 }
 
 void Field::CreateParticles() {

@@ -91,6 +91,7 @@ public:
 private:
     void Create();
     void CreateParticles();
+    GameObject* MakeBakedPlant(Transform* parent) const;
     Routine CuttingRoutine();
     void CuttingPass();
     // True when the cutter cut the plant.

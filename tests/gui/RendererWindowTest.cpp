@@ -1,3 +1,4 @@
+#include "engine/render/CropMesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -233,6 +234,75 @@ TEST_F(RendererWindow, CropShaderGrowsFromTheBaseAndBendsAwayFromThePusher) {
     // Far away the push does nothing.
     crop->SetVector("_PlayerPosition", {-20.f, 0.f, 5.f, 0.f});
     EXPECT_NEAR(draw().topCentreX, grown.topCentreX, 1.5);
+}
+
+TEST_F(RendererWindow, PlantBakedFromPartsLooksAsItsPartsDrawnOneByOne) {
+    Material* crop = Material::GetOrCreate("GuiBakedCrop", ShaderKind::Crop);
+    crop->SetColor({0.8f, 0.9f, 0.6f, 1.f});
+    crop->SetFloat("_GrowthPercent", 1.f);
+    crop->SetFloat("_PushForce", 0.f);
+    crop->SetFloat("_DogPushForce", 0.f);
+    const Mesh* box = Mesh::Find("Box");
+    // Leaning blades with tints of whole 8-bit steps, a little over two units tall.
+    struct Blade {
+        Vector3 position, scale;
+        float roll;
+        Color tint;
+    };
+    const Blade blades[] = {
+        {{0.f, 1.f, 0.f}, {0.3f, 2.f, 0.2f}, 0.f, {1.f, 1.f, 1.f, 1.f}},
+        {{-0.35f, 0.8f, 0.1f}, {0.25f, 1.6f, 0.2f}, 18.f, {230 / 255.f, 245 / 255.f, 216 / 255.f, 1.f}},
+        {{0.4f, 0.7f, -0.1f}, {0.25f, 1.4f, 0.2f}, -25.f, {1.f, 0.f, 1.f, 1.f}}};
+    const Matrix4 plant = glm::translate(Matrix4(1.f), Vector3(0.f, 0.f, 4.f)) *
+                          glm::rotate(Matrix4(1.f), glm::radians(-70.f), Vector3(0.f, 1.f, 0.f));
+    std::vector<CropMesh::Part> parts;
+    for (const Blade& b : blades) {
+        Matrix4 local = glm::translate(Matrix4(1.f), b.position) *
+                        glm::rotate(Matrix4(1.f), glm::radians(b.roll), Vector3(0.f, 0.f, 1.f)) *
+                        glm::scale(Matrix4(1.f), b.scale);
+        parts.push_back({&box->data(), local, b.tint});
+    }
+    const Mesh* baked = Mesh::Register("GuiBakedPlant", CropMesh::Merge(parts));
+    ViewProjection view({0.f, 3.f, 0.f}, Euler(30.f, 0.f, 0.f), 60.f, 0.3f, 100.f, static_cast<float>(renderer.width()),
+                        static_cast<float>(renderer.height()));
+    auto draw = [&](bool whole) {
+        renderer.BeginFrame(view, 0.f);
+        if (whole) {
+            renderer.Submit(baked, crop, plant, Colors::white);
+        } else {
+            for (const CropMesh::Part& part : parts) {
+                renderer.Submit(box, crop, plant * part.transform, part.tint);
+            }
+        }
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+        return pixels;
+    };
+
+    const std::vector<uint8_t> apart = draw(false);
+    const std::vector<uint8_t> whole = draw(true);
+    ASSERT_EQ(apart.size(), whole.size());
+    const Rgb sky = Pixel(2, 2);
+    auto differs = [](const uint8_t* a, const uint8_t* b, int by) {
+        return std::abs(a[0] - b[0]) > by || std::abs(a[1] - b[1]) > by || std::abs(a[2] - b[2]) > by;
+    };
+    int plantPixels = 0;
+    int magenta = 0;
+    int off = 0;
+    for (size_t i = 0; i < apart.size(); i += 4) {
+        const uint8_t skyPx[3] = {static_cast<uint8_t>(sky.r), static_cast<uint8_t>(sky.g),
+                                  static_cast<uint8_t>(sky.b)};
+        if (differs(&apart[i], skyPx, 2)) {
+            ++plantPixels;
+            magenta += apart[i] > apart[i + 1] + 40 && apart[i + 2] > apart[i + 1] + 40;
+        }
+        off += differs(&apart[i], &whole[i], 2);
+    }
+    ASSERT_GT(plantPixels, 2000);
+    EXPECT_GT(magenta, 200) << "the tint of each part shows";
+    // Rounding of the pre-placed corners may move an edge pixel, nothing more.
+    EXPECT_LT(off, plantPixels / 100) << off << " of " << plantPixels;
 }
 
 TEST_F(RendererWindow, BeltStripesScrollWithTheTextureOffset) {

@@ -77,7 +77,7 @@ protected:
     }
 
     // A field whose area spans `size` on the ground plane around `center`; not yet initialised.
-    Field* MakeField(Vector3 center, Vector2 size, int spawnRate = 1) {
+    Field* MakeField(Vector3 center, Vector2 size, int spawnRate = 1, Template plant = Template::Find("GrassPlant")) {
         GameObject* go = Create("Field");
         go->transform()->SetPosition(center);
         GameObject* area = Create("Area", go);
@@ -90,7 +90,7 @@ protected:
         auto* field = go->AddComponent<Field>();
         Field::Setup setup;
         setup.collider = areaCollider;
-        setup.grassTemplate = Template::Find("GrassPlant");
+        setup.grassTemplate = plant;
         setup.particleTemplate = Template::Find("GrassCutEffect");
         setup.grassMaterial = material.get();
         setup.patent = plants->transform();

@@ -1,14 +1,21 @@
 #include "FieldFixture.h"
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Random.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/CropMesh.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/fields/Grass.h"
 #include "game/resources/ResourceChunk.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -58,6 +65,103 @@ TEST_F(FieldTest, GridComesFromTheBoundsAndPlantsStandOnlyOverGround) {
     ASSERT_GE(nearest, 0);
     EXPECT_TRUE(field->CheckGrassInActivationMapByIndex(nearest));
     EXPECT_EQ(nearest / field->height(), 7) << "the easternmost planted column";
+}
+
+TEST_F(FieldTest, EachPlantIsOneRendererWithItsTemplatesPartsBakedIn) {
+    Field* field = MakeReadyField({0.f, 0.f, 0.f}, {2.f, 1.f});
+    Frames(1);
+    GameObject* source = Template::Find("GrassPlant").prototype();
+    const std::vector<MeshRenderer*> parts = source->GetComponentsInChildren<MeshRenderer>(true);
+    ASSERT_GE(parts.size(), 2u);
+    Material* crop = parts[0]->sharedMaterial();
+    size_t partTriangles = 0;
+    std::set<uint32_t> partTints;
+    auto key = [](const Color& c) {
+        return static_cast<uint32_t>(std::lround(c.r * 255.f)) << 16 |
+               static_cast<uint32_t>(std::lround(c.g * 255.f)) << 8 | static_cast<uint32_t>(std::lround(c.b * 255.f));
+    };
+    for (MeshRenderer* part : parts) {
+        partTriangles += part->mesh()->data().triangleCount();
+        partTints.insert(key(part->color()));
+    }
+
+    ASSERT_EQ(field->grassesAmount(), 8);
+    const Mesh* baked = field->GetGrass(0)->GetComponent<MeshRenderer>()->mesh();
+    ASSERT_NE(baked, nullptr);
+    for (int i = 0; i < field->cellCount(); ++i) {
+        GameObject* plant = field->GetGrass(i);
+        ASSERT_NE(plant, nullptr);
+        const std::vector<MeshRenderer*> renderers = plant->GetComponentsInChildren<MeshRenderer>(true);
+        ASSERT_EQ(renderers.size(), 1u) << i;
+        EXPECT_EQ(renderers[0]->gameObject(), plant);
+        EXPECT_EQ(renderers[0]->mesh(), baked);
+        EXPECT_EQ(renderers[0]->sharedMaterial(), crop);
+        EXPECT_TRUE(renderers[0]->isActiveAndEnabled());
+        EXPECT_NE(plant->GetComponent<Grass>(), nullptr);
+    }
+    EXPECT_LT(baked->data().triangleCount(), partTriangles) << "the buried bottoms are left out";
+    EXPECT_GE(baked->data().triangleCount(), partTriangles * 5 / 6);
+    std::set<uint32_t> bakedTints;
+    for (const Vertex& v : baked->data().vertices) {
+        bakedTints.insert(key(CropMesh::UnpackTint(v.uv)));
+    }
+    EXPECT_EQ(bakedTints, partTints);
+
+    // The template is read, not changed, and nothing made on the way is left in the scene.
+    EXPECT_EQ(source->transform()->childCount(), static_cast<int>(parts.size()));
+    EXPECT_EQ(FindObjectsOfType<Grass>(true).size(), 8u);
+    int cropRenderers = 0;
+    for (MeshRenderer* r : FindObjectsOfType<MeshRenderer>(true)) {
+        cropRenderers += r->sharedMaterial() == crop;
+    }
+    EXPECT_EQ(cropRenderers, 8);
+}
+
+TEST_F(FieldTest, PartsThatAreNotPlainCropRenderersStayAsTheyAre) {
+    // A plant of two crop blades, a flower of the default material, a blade that is switched off and
+    // a see-through one.
+    auto blade = [](const char* name, bool active, const char* material, const char* color = "#FFFFFFFF") {
+        return std::string("{\"name\":\"") + name + "\",\"active\":" + (active ? "true" : "false") +
+               ",\"transform\":{\"position\":[0,0.3,0],\"scale\":[0.1,0.6,0.05]},\"components\":[{\"type\":"
+               "\"MeshRenderer\",\"fields\":{\"_mesh\":\"Box\",\"_color\":\"" +
+               color + "\"" + (material ? std::string(",\"_material\":\"") + material + "\"" : std::string()) + "}}]}";
+    };
+    const std::string text = "{\"name\":\"MixedPlant\",\"components\":[{\"type\":\"Grass\"}],\"children\":[" +
+                             blade("A", true, "asset:GrassCrop") + "," + blade("Flower", true, nullptr) + "," +
+                             blade("B", true, "asset:GrassCrop") + "," + blade("Off", false, "asset:GrassCrop") + "," +
+                             blade("Glass", true, "asset:GrassCrop", "#FFFFFF80") + "]}";
+    const std::string original = Assets::Root();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "meadow-mixed-plant";
+    std::filesystem::create_directories(root / "templates");
+    std::filesystem::create_directories(root / "data");
+    std::filesystem::copy_file(Assets::Path("data/GrassCrop.json"), root / "data/GrassCrop.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(root / "templates/MixedPlant.json") << text;
+    Assets::SetRoot(root.string());
+    std::string error;
+    Template mixed = Template::Find("MixedPlant", &error);
+    Assets::SetRoot(original);
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(mixed) << error;
+
+    MakeGround({0.f, 0.f, 0.f}, {5.f, 0.f, 5.f});
+    Field* field = MakeField({0.f, 0.f, 0.f}, {1.f, 0.5f}, 1, mixed);
+    field->Init(&factory);
+    Frames(1);
+    ASSERT_EQ(field->grassesAmount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        GameObject* plant = field->GetGrass(i);
+        MeshRenderer* baked = plant->GetComponent<MeshRenderer>();
+        ASSERT_NE(baked, nullptr);
+        EXPECT_EQ(baked->mesh()->data().triangleCount(), 20u) << "two boxes without their bottoms";
+        ASSERT_EQ(plant->transform()->childCount(), 3);
+        EXPECT_EQ(plant->transform()->GetChild(0)->gameObject()->name(), "Flower");
+        EXPECT_TRUE(plant->transform()->GetChild(0)->gameObject()->GetComponent<MeshRenderer>()->isActiveAndEnabled());
+        EXPECT_EQ(plant->transform()->GetChild(1)->gameObject()->name(), "Off");
+        EXPECT_FALSE(plant->transform()->GetChild(1)->gameObject()->activeSelf());
+        EXPECT_EQ(plant->transform()->GetChild(2)->gameObject()->name(), "Glass");
+        EXPECT_TRUE(plant->transform()->GetChild(2)->gameObject()->GetComponent<MeshRenderer>()->isActiveAndEnabled());
+    }
 }
 
 TEST_F(FieldTest, FieldsWithoutCellsOrGroundFindNothing) {
