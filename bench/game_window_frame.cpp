@@ -140,10 +140,28 @@ int Run(int width, int height, int frames) {
             out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
     };
+    // The 3D frame's work as the GL counts it, over a few frames apart from the timed ones
+    // (counting waits for each frame).
+    auto count = [&](const char* what) {
+        if (!app.renderer().SetCounting(true)) {
+            return;
+        }
+        uint64_t fragments = 0, triangles = 0;
+        const int n = 10;
+        for (int i = 0; i < n; ++i) {
+            app.Frame(*runtime, frameTime);
+            fragments += app.renderer().stats().fragments;
+            triangles += app.renderer().stats().triangles;
+        }
+        app.renderer().SetCounting(false);
+        std::printf("%-30s 3D frame: %.0f k fragments, %.1f k triangles (after clipping)\n", what, fragments / 1e3 / n,
+                    triangles / 1e3 / n);
+    };
     std::vector<double> ms;
     measure(30, ms); // warm-up: shaders, meshes, the loading frame
     measure(frames, ms);
     Print("standing", ms, timer->game, app.renderer().stats());
+    count("standing");
 
     auto cut = [] {
         int n = 0;
@@ -169,6 +187,7 @@ int Run(int width, int height, int frames) {
     measure(60, ms);  // to the field's edge
     measure(100, ms); // through the field: about 1.7 s at the cutting speed
     Print("walking and cutting", ms, timer->game, app.renderer().stats());
+    count("walking and cutting");
     const float walked = glm::length(player->transform()->position() - from);
     const int plants = cut() - cutBefore;
     std::printf("%-30s walked %.1f m, cut %d plants\n", "", walked, plants);

@@ -104,6 +104,8 @@ bool BoxOccluders::Hides(const Bounds& bounds) const {
 bool BoxOccluders::HiddenCore(const Bounds& bounds, Bounds& core) const {
     const Vector3 lo = bounds.min();
     const Vector3 hi = bounds.max();
+    bool found = false;
+    float largest = 0.f;
     for (const Bounds& occluder : _boxes) {
         if (SameBox(Bounds{occluder.center, occluder.extents + Vector3(MARGIN)}, bounds)) {
             continue;
@@ -115,13 +117,18 @@ bool BoxOccluders::HiddenCore(const Bounds& bounds, Bounds& core) const {
         if (clo.x >= chi.x || clo.z >= chi.z) {
             continue;
         }
+        const float area = (chi.x - clo.x) * (chi.z - clo.z);
+        if (area <= largest) {
+            continue;
+        }
         const Bounds candidate = Bounds::FromMinMax(clo, chi);
         if (HidesCorners(occluder, candidate)) {
             core = candidate;
-            return true;
+            largest = area;
+            found = true;
         }
     }
-    return false;
+    return found;
 }
 
 } // namespace meadow

@@ -17,7 +17,7 @@ namespace meadow {
 class BoxOccluders {
 public:
     // Occluders kept per frame: the largest offered.
-    static constexpr size_t CAPACITY = 8;
+    static constexpr size_t CAPACITY = 16;
     // Boxes are shrunk by this much before testing, so that a surface touching an occluder's face
     // is never taken for hidden.
     static constexpr float MARGIN = 0.01f;
@@ -32,8 +32,9 @@ public:
     // True when an occluder other than the box itself hides every corner of bounds.
     bool Hides(const Bounds& bounds) const;
     // For a layer wider than an occluder lying over it (a beach under the grass, the sea around
-    // an island): the part of bounds within the occluder's footprint (x and z), at its full height,
-    // when that part is hidden; false when no occluder hides such a part.
+    // an island): the part of bounds within an occluder's footprint (x and z), at its full height,
+    // when that part is hidden, the largest such part of all occluders (the sea is hidden under the
+    // shallows around an island, not only under the island); false when no occluder hides one.
     bool HiddenCore(const Bounds& bounds, Bounds& core) const;
 
 private:

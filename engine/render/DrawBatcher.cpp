@@ -13,8 +13,9 @@ bool IsTransparent(const Material* material, const Color& color) {
     return color.a < 0.999f || material->transparent();
 }
 
-uint64_t SortKey(const Material* material, const Mesh* mesh, bool transparent) {
-    return (static_cast<uint64_t>(transparent) << 63) | (static_cast<uint64_t>(material->shader()) << 56) |
+uint64_t SortKey(const Material* material, const Mesh* mesh, bool transparent, bool ground) {
+    return (static_cast<uint64_t>(transparent) << 63) | (static_cast<uint64_t>(ground && !transparent) << 62) |
+           (static_cast<uint64_t>(material->shader()) << 56) |
            (static_cast<uint64_t>(material->sortId() & 0xFFFFFFu) << 32) | mesh->sortId();
 }
 
@@ -26,12 +27,12 @@ void DrawBatcher::Clear() {
     _instances.clear();
 }
 
-void DrawBatcher::Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color,
-                      float depth) {
+void DrawBatcher::Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color, float depth,
+                      bool ground) {
     if (!mesh || !material) {
         return;
     }
-    _items.push_back({mesh, material, {model, color * material->color()}, depth});
+    _items.push_back({mesh, material, {model, color * material->color()}, depth, ground});
 }
 
 void DrawBatcher::Build() {
@@ -41,7 +42,8 @@ void DrawBatcher::Build() {
         const Item& item = _items[i];
         const bool transparent = IsTransparent(item.material, item.data.color);
         // Blended surfaces go the other way, farthest first, so that nearer ones blend over them.
-        _order.push_back({SortKey(item.material, item.mesh, transparent), transparent ? -item.depth : item.depth, i});
+        _order.push_back(
+            {SortKey(item.material, item.mesh, transparent, item.ground), transparent ? -item.depth : item.depth, i});
     }
     std::sort(_order.begin(), _order.end(), [](const Order& a, const Order& b) {
         return a.key != b.key ? a.key < b.key : a.depth != b.depth ? a.depth < b.depth : a.item < b.item;
@@ -53,8 +55,9 @@ void DrawBatcher::Build() {
     for (size_t k = 0; k < _order.size(); ++k) {
         const Item& item = _items[_order[k].item];
         if (k == 0 || _order[k].key != _order[k - 1].key) {
-            bool transparent = (_order[k].key >> 63) != 0;
-            _batches.push_back({item.material->shader(), transparent, item.material, item.mesh,
+            const bool transparent = (_order[k].key >> 63) != 0;
+            const bool ground = ((_order[k].key >> 62) & 1) != 0;
+            _batches.push_back({item.material->shader(), transparent, ground, item.material, item.mesh,
                                 static_cast<uint32_t>(_instances.size()), 0});
         }
         _instances.push_back(item.data);

@@ -21,6 +21,7 @@ struct InstanceData {
 struct DrawBatch {
     ShaderKind shader;
     bool transparent;
+    bool ground;
     const Material* material;
     const Mesh* mesh;
     uint32_t first;
@@ -30,11 +31,14 @@ struct DrawBatch {
 // Collects the frame's visible renderers and groups them by (shader, material, mesh), opaque
 // surfaces before transparent ones, so that each group is drawn with one instanced call. Inside a
 // group the nearest opaque ones come first (by the depth given to Add), so the depth test spares
-// the pixels they cover; transparent ones come farthest first, to blend in order.
+// the pixels they cover; transparent ones come farthest first, to blend in order. Opaque ground
+// layers (added with `ground`) come after every other opaque surface: what stands on them is drawn
+// first, so the depth test spares the ground the pixels it covers.
 class DrawBatcher {
 public:
     void Clear();
-    void Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color, float depth = 0.f);
+    void Add(const Mesh* mesh, const Material* material, const Matrix4& model, const Color& color, float depth = 0.f,
+             bool ground = false);
     // Sorts what was added; batches() and instances() are valid until the next Clear or Add.
     void Build();
 
@@ -48,6 +52,7 @@ private:
         const Material* material;
         InstanceData data;
         float depth;
+        bool ground;
     };
     struct Order {
         uint64_t key;

@@ -80,6 +80,7 @@ void Renderer::Shutdown() {
         glDeleteBuffers(1, &gpu.ibo);
     }
     _meshes.clear();
+    SetCounting(false);
     if (_instanceBuffer) {
         glDeleteBuffers(1, &_instanceBuffer);
         _instanceBuffer = 0;
@@ -91,6 +92,20 @@ void Renderer::Shutdown() {
     _shadow.reset();
     _particle.reset();
     _initialized = false;
+}
+
+bool Renderer::SetCounting(bool on) {
+    if (!on || !_initialized || !GLEW_ARB_pipeline_statistics_query) {
+        if (_counters[0]) {
+            glDeleteQueries(2, _counters.data());
+            _counters = {};
+        }
+        return !on;
+    }
+    if (!_counters[0]) {
+        glGenQueries(2, _counters.data());
+    }
+    return true;
 }
 
 void Renderer::SetViewport(int width, int height) {
@@ -124,8 +139,14 @@ void Renderer::Submit(const Mesh* mesh, const Material* material, const Matrix4&
     const glm::mat3 axes(model);
     const Vector3 e = mesh->bounds().extents;
     const Vector3 extents = glm::abs(axes[0]) * e.x + glm::abs(axes[1]) * e.y + glm::abs(axes[2]) * e.z;
-    _submissions.push_back(
-        {mesh, material, model, color, Bounds{center, extents}, glm::dot(center - _view.position(), _view.forward())});
+    const float depth = glm::dot(center - _view.position(), _view.forward());
+    const float radius = mesh->boundingRadius() * scale;
+    // The crop shader's growth reads the mesh it is given; plants keep theirs.
+    if (depth > radius && material->shader() != ShaderKind::Crop) {
+        const float radiusPixels = radius * _view.projection()[1][1] * 0.5f * _view.pixelHeight() / depth;
+        mesh = _detail.For(mesh, radiusPixels);
+    }
+    _submissions.push_back({mesh, material, model, color, Bounds{center, extents}, depth});
 }
 
 void Renderer::SubmitBlobShadow(const Vector3& groundPoint, float radius, float opacity) {
@@ -204,27 +225,36 @@ void Renderer::CullOccluded() {
     }
     for (const Submission& s : _submissions) {
         // The crop shader moves vertices beyond the mesh's box.
-        if (s.material->shader() == ShaderKind::Crop || _occluders.size() == 0) {
+        if (s.material->shader() == ShaderKind::Crop) {
             _batcher.Add(s.mesh, s.material, s.model, s.color, s.depth);
             continue;
         }
-        if (_occluders.Hides(s.bounds)) {
+        if (_occluders.size() > 0 && _occluders.Hides(s.bounds)) {
             ++_stats.occluded;
             continue;
         }
+        const bool divisible = Divisible(s, box, plane);
+        const bool ground = divisible && GroundLayer(s.bounds, _view.position());
+        // Seen from above, the higher of two ground layers is the nearer one.
+        const float depth = ground ? _view.position().y - s.bounds.max().y : s.depth;
         Bounds core;
-        if (Divisible(s, box, plane) && _occluders.HiddenCore(s.bounds, core)) {
-            AddAround(s, core);
+        if (divisible && _occluders.size() > 0 && _occluders.HiddenCore(s.bounds, core)) {
+            AddAround(s, core, ground, depth);
             continue;
         }
-        _batcher.Add(s.mesh, s.material, s.model, s.color, s.depth);
+        _batcher.Add(s.mesh, s.material, s.model, s.color, depth, ground);
     }
+}
+
+bool Renderer::GroundLayer(const Bounds& bounds, const Vector3& eye) {
+    const float side = 2.f * std::min(bounds.extents.x, bounds.extents.z);
+    return side >= GROUND_LAYER_SIDE && 2.f * bounds.extents.y * 10.f <= side && bounds.max().y < eye.y;
 }
 
 // A layer with a hidden core is drawn as the eight pieces around it (a 3 x 3 grid without its
 // middle, so that neighbouring pieces share whole edges and leave no cracks), each the same
 // mesh scaled to its piece.
-void Renderer::AddAround(const Submission& s, const Bounds& core) {
+void Renderer::AddAround(const Submission& s, const Bounds& core, bool ground, float groundDepth) {
     ++_stats.divided;
     const Vector3 lo = s.bounds.min();
     const Vector3 hi = s.bounds.max();
@@ -243,7 +273,8 @@ void Renderer::AddAround(const Submission& s, const Bounds& core) {
             model[2][2] = (zs[j + 1] - zs[j]) / meshSize.z;
             model[3][2] = zs[j] - model[2][2] * meshLo.z;
             const Vector3 center((xs[i] + xs[i + 1]) * 0.5f, s.bounds.center.y, (zs[j] + zs[j + 1]) * 0.5f);
-            _batcher.Add(s.mesh, s.material, model, s.color, glm::dot(center - _view.position(), _view.forward()));
+            const float depth = ground ? groundDepth : glm::dot(center - _view.position(), _view.forward());
+            _batcher.Add(s.mesh, s.material, model, s.color, depth, ground);
         }
     }
 }
@@ -398,6 +429,10 @@ void Renderer::EndFrame() {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _upload.data());
     }
 
+    if (_counters[0]) {
+        glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, _counters[0]);
+        glBeginQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB, _counters[1]);
+    }
     glViewport(0, 0, _width, _height);
     glClearColor(lighting.skyColor.r, lighting.skyColor.g, lighting.skyColor.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -452,6 +487,15 @@ void Renderer::EndFrame() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    if (_counters[0]) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glEndQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB);
+        GLuint64 fragments = 0, triangles = 0;
+        glGetQueryObjectui64v(_counters[0], GL_QUERY_RESULT, &fragments);
+        glGetQueryObjectui64v(_counters[1], GL_QUERY_RESULT, &triangles);
+        _stats.fragments = fragments;
+        _stats.triangles = triangles;
+    }
 }
 
 bool Renderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {

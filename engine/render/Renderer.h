@@ -3,6 +3,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/BoxOccluders.h"
 #include "engine/render/DrawBatcher.h"
+#include "engine/render/MeshDetail.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/ViewProjection.h"
 
@@ -27,6 +28,9 @@ struct RenderStats {
     size_t batches = 0;   // instanced draws of surfaces
     size_t shadows = 0;
     size_t particles = 0;
+    // Counted by the GL only while Renderer::SetCounting is on (it waits for the frame's work):
+    uint64_t fragments = 0; // fragment shader runs of the 3D frame
+    uint64_t triangles = 0; // triangles left to rasterise after clipping
 };
 
 // Draws the 3D frame with OpenGL 3.3: surfaces in instanced batches, blob shadows and particle
@@ -65,6 +69,9 @@ public:
     bool RenderScene(const Camera* camera, float time);
 
     const RenderStats& stats() const { return _stats; }
+    // Has the GL count each frame's fragments and triangles into stats(), for benchmarks: reading
+    // the counts waits for the frame's work. False when the GL cannot count them.
+    bool SetCounting(bool on);
 
     // A surface offered for the frame, after the view's culling.
     struct Submission {
@@ -76,6 +83,14 @@ public:
         float depth;   // of the bounds' centre along the view
     };
     const ViewProjection& view() const { return _view; }
+
+    // The smallest side of a ground layer, in metres.
+    static constexpr float GROUND_LAYER_SIDE = 4.f;
+    // A ground layer: a flat-coloured box or plane lying flat under the eye, at least
+    // GROUND_LAYER_SIDE across and a tenth as tall as wide (an island's grass, beach and sea, a field's
+    // soil, a floor). Ground layers are drawn after the other opaque surfaces, which mostly stand on
+    // them, so that the depth test spares the ground the pixels they cover.
+    static bool GroundLayer(const Bounds& bounds, const Vector3& eye);
 
     // The drawn frame (read before the buffers are swapped), RGBA rows from the top.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
@@ -98,7 +113,7 @@ private:
     void SetMaterialUniforms(Shader& shader, const Material& material, const Mesh& mesh);
     void DrawBatches(bool transparent);
     void CullOccluded();
-    void AddAround(const Submission& s, const Bounds& core);
+    void AddAround(const Submission& s, const Bounds& core, bool ground, float groundDepth);
 
     bool _initialized = false;
     int _width = 1;
@@ -108,6 +123,7 @@ private:
     std::vector<Submission> _submissions;
     BoxOccluders _occluders;
     DrawBatcher _batcher;
+    MeshDetail _detail;
     std::vector<InstanceData> _shadows;
     std::vector<InstanceData> _particles;
     std::vector<InstanceData> _upload;
@@ -118,6 +134,7 @@ private:
     std::unique_ptr<Shader> _particle;
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     unsigned _instanceBuffer = 0;
+    std::array<unsigned, 2> _counters{}; // fragment and triangle queries while counting
     size_t _instanceCapacity = 0;
 };
 

@@ -31,7 +31,11 @@ vec3 worldNormal(mat4 model, vec3 n) {
 // Lighting and fog are worked out per vertex: the fragments of a full-screen ground cost a
 // software rasteriser most of the frame, and on these flat-faced low-poly meshes per-pixel
 // lighting looks the same. What varies inside a face (stripes, ripples) stays per fragment.
+// The instance's colour is the same at every vertex, so colour x light interpolates exactly as
+// light alone does: v_lit carries the product, and only the shaders that change the colour per
+// fragment read the two apart (each varying a fragment shader reads costs the rasteriser per pixel).
 const char* const VARYINGS_OUT = R"(
+out vec4 v_lit;
 out vec4 v_color;
 out vec3 v_light;
 out float v_fog;
@@ -41,6 +45,7 @@ out float v_up;
 )";
 
 const char* const VARYINGS_IN = R"(
+in vec4 v_lit;
 in vec4 v_color;
 in vec3 v_light;
 in float v_fog;
@@ -139,6 +144,7 @@ const char* const SURFACE_MAIN_END = R"(
     gl_Position = u_viewProj * world;
     v_light = lightAt(n) * shadeScale;
     v_color = a_color;
+    v_lit = vec4(a_color.rgb * v_light, a_color.a);
     v_fog = fogAt(gl_Position.w);
     v_world = world.xyz;
     v_local = a_position * vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz));
@@ -148,7 +154,7 @@ const char* const SURFACE_MAIN_END = R"(
 
 const char* const LIT_FRAGMENT = R"(
 void main() {
-    o_color = vec4(fog(v_color.rgb * v_light), v_color.a);
+    o_color = vec4(fog(v_lit.rgb), v_lit.a);
 }
 )";
 

@@ -1,6 +1,7 @@
 #include "engine/render/CropMesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
@@ -147,6 +148,58 @@ TEST_F(RendererWindow, LayersUnderTheGroundAreSkippedWithoutChangingThePicture) 
     EXPECT_GT(sandSeen, 500u) << "the beach's rim shows";
     // Only pixels along the boxes' edges may tell the hundredth of a degree.
     EXPECT_LT(differing, culled.size() / 4 / 500);
+}
+
+// Spheres and cylinders small on screen are drawn with coarser meshes: the picture is the one the
+// full meshes make (drawn so under a name of their own, which keeps them whole), and the rasteriser
+// is given far fewer triangles.
+TEST_F(RendererWindow, SmallRoundShapesLookTheSameWithFewerTriangles) {
+    Material* flower = Material::GetOrCreate("GuiDetailFlower");
+    flower->SetColor({0.95f, 0.5f, 0.7f, 1.f});
+    Material* grass = Material::GetOrCreate("GuiDetailGrass");
+    grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
+    const Mesh* fullSphere = Mesh::Register("GuiDetailFullSphere", Primitives::Sphere());
+    const Mesh* fullCylinder = Mesh::Register("GuiDetailFullCylinder", Primitives::Cylinder());
+    auto draw = [&](const Mesh* sphere, const Mesh* cylinder, uint64_t& triangles) {
+        renderer.BeginFrame(GameCamera(), 0.f);
+        renderer.Submit(Mesh::Find("Plane"), grass, glm::scale(Matrix4(1.f), Vector3(10.f, 1.f, 10.f)), Colors::white);
+        // Rows of flowers with a bush now and then, from near to far: from a few pixels to a
+        // hundred across.
+        for (int row = 0; row < 8; ++row) {
+            for (int i = 0; i < 8; ++i) {
+                const float size = (row + 2 * i) % 5 == 0 ? 1.2f : 0.2f;
+                const Vector3 at(-7.f + 2.f * i, size * 0.5f, 2.f * row * row);
+                const Matrix4 m = glm::translate(Matrix4(1.f), at) * glm::scale(Matrix4(1.f), Vector3(size));
+                renderer.Submit((i + row) % 2 ? sphere : cylinder, flower, m, Colors::white);
+            }
+        }
+        renderer.EndFrame();
+        triangles = renderer.stats().triangles;
+        Read();
+        window.SwapBuffers();
+        return pixels;
+    };
+    if (!renderer.SetCounting(true)) {
+        GTEST_SKIP() << "the GL counts no triangles";
+    }
+    uint64_t coarseTriangles = 0, fullTriangles = 0;
+    const std::vector<uint8_t> coarse = draw(Mesh::Find("Sphere"), Mesh::Find("Cylinder"), coarseTriangles);
+    const std::vector<uint8_t> full = draw(fullSphere, fullCylinder, fullTriangles);
+    renderer.SetCounting(false);
+    EXPECT_LT(coarseTriangles * 2, fullTriangles) << coarseTriangles << " against " << fullTriangles;
+    ASSERT_EQ(coarse.size(), full.size());
+    size_t flowerPixels = 0, differing = 0;
+    for (size_t i = 0; i < full.size(); i += 4) {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            d = std::max(d, std::abs(int(coarse[i + c]) - int(full[i + c])));
+        }
+        differing += d > 24;
+        flowerPixels += full[i] > 200 && full[i + 1] < 160;
+    }
+    EXPECT_GT(flowerPixels, 1000u);
+    // Only pixels along the outlines may differ, and few of those.
+    EXPECT_LT(differing, flowerPixels / 50) << differing << " of " << flowerPixels;
 }
 
 // Bounds of the pixels where red and blue both stand well over green (the magenta test plant).

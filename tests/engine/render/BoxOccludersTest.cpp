@@ -59,6 +59,24 @@ TEST(BoxOccludersTest, AWiderLayerUnderTheSlabHasTheSlabsFootprintHidden) {
     EXPECT_FALSE(occluders.HiddenCore(Box({-30.f, 0.5f, -30.f}, {30.f, 0.6f, 30.f}), core));
 }
 
+// The sea lies under both the island and the wider shallows around it: the hidden part is the
+// shallows' footprint, whichever was offered first.
+TEST(BoxOccludersTest, TheLargestHiddenCoreIsTaken) {
+    const Bounds shallows = Box({-27.5f, -0.46f, -27.5f}, {27.5f, -0.4f, 27.5f});
+    const Bounds sea = Box({-200.f, -0.42f, -200.f}, {200.f, -0.42f, 200.f});
+    for (bool grassFirst : {true, false}) {
+        SCOPED_TRACE(grassFirst ? "grass first" : "shallows first");
+        BoxOccluders occluders;
+        occluders.Begin({0.f, 12.f, -14.f}, 0.3f);
+        occluders.Offer(grassFirst ? kGrass : shallows);
+        occluders.Offer(grassFirst ? shallows : kGrass);
+        Bounds core;
+        ASSERT_TRUE(occluders.HiddenCore(sea, core));
+        EXPECT_NEAR(core.max().x, 27.5f - BoxOccluders::MARGIN, 1e-4f);
+        EXPECT_NEAR(core.min().z, -27.5f + BoxOccluders::MARGIN, 1e-4f);
+    }
+}
+
 TEST(BoxOccludersTest, AnOccluderWithinReachOfTheNearPlaneHidesNothing) {
     BoxOccluders occluders;
     // The eye 0.5 m over the slab: the near plane may cut its top open.

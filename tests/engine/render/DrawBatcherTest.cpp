@@ -121,6 +121,46 @@ TEST(DrawBatcher, OpaqueComesNearestFirstAndTransparentFarthestFirst) {
     }
 }
 
+// Ground layers follow every other opaque surface, whatever their shader, so that what stands on
+// them is drawn first; among themselves the nearest come first. A blended surface stays blended.
+TEST(DrawBatcher, GroundLayersComeAfterTheOtherOpaqueSurfaces) {
+    Material* lit = Material::GetOrCreate("TestBatchGroundLit");
+    Material* water = Material::GetOrCreate("TestBatchGroundWater", ShaderKind::Water);
+    Material* crop = Material::GetOrCreate("TestBatchGroundCrop", ShaderKind::Crop);
+    Material* glass = Material::GetOrCreate("TestBatchGroundGlass");
+    glass->SetColor({1.f, 1.f, 1.f, 0.5f});
+    const Mesh* box = Mesh::Find("Box");
+    const Mesh* plane = Mesh::Find("Plane");
+    struct Case {
+        float x; // names the instance
+        const Mesh* mesh;
+        const Material* material;
+        float depth;
+        bool ground;
+    };
+    const Case cases[] = {
+        {1.f, plane, water, 0.9f, true}, {2.f, box, lit, 0.2f, true}, {3.f, box, lit, 5.f, false},
+        {4.f, box, crop, 6.f, false},    {5.f, box, lit, 0.1f, true}, {6.f, box, glass, 1.f, true},
+        {7.f, box, lit, 4.f, false},
+    };
+    DrawBatcher batcher;
+    for (const Case& c : cases) {
+        batcher.Add(c.mesh, c.material, At(c.x), Colors::white, c.depth, c.ground);
+    }
+    batcher.Build();
+    std::vector<float> order;
+    for (const InstanceData& instance : batcher.instances()) {
+        order.push_back(instance.model[3].x);
+    }
+    EXPECT_EQ(order, (std::vector<float>{7.f, 3.f, 4.f, 5.f, 2.f, 1.f, 6.f}));
+    std::vector<std::pair<bool, bool>> kinds; // (ground, transparent) per batch
+    for (const DrawBatch& b : batcher.batches()) {
+        kinds.push_back({b.ground, b.transparent});
+    }
+    EXPECT_EQ(kinds, (std::vector<std::pair<bool, bool>>{
+                         {false, false}, {false, false}, {true, false}, {true, false}, {false, true}}));
+}
+
 TEST(DrawBatcher, ClearStartsAnEmptyFrame) {
     DrawBatcher batcher;
     batcher.Add(Mesh::Find("Box"), Material::Default(), Matrix4(1.f), Colors::white);
