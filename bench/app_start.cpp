@@ -5,7 +5,7 @@
 //   open         in a forked child: store, settings, runtime and the loading scene's first frame;
 //   frames       the later frames until the game scene's first frame has run (the scene's build,
 //                its loading steps, the navigation builds), by phase of the runtime's profile.
-// The figures are medians over the runs, in milliseconds.
+// The figures are the median and the least of the runs, in milliseconds.
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
 #include "engine/core/FrameProfile.h"
@@ -142,12 +142,17 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// The least is the run the rest of the machine disturbed least.
+double Least(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string meadow =
         argc > 1 ? argv[1] : (std::filesystem::path(argv[0]).parent_path().parent_path() / "meadow").string();
-    constexpr int RUNS = 9;
+    constexpr int RUNS = 15;
     std::vector<double> process;
     std::vector<std::string> order;
     std::map<std::string, std::vector<double>> phases;
@@ -160,10 +165,10 @@ int main(int argc, char** argv) {
             phases[name].push_back(ms);
         }
     }
-    std::printf("meadow headless start, median of %d runs (ms)\n", RUNS);
-    std::printf("  %-32s %7.1f\n", "process (exec to exit)", Median(process));
+    std::printf("meadow headless start over %d runs (ms)      median   least\n", RUNS);
+    std::printf("  %-32s %7.1f %7.1f\n", "process (exec to exit)", Median(process), Least(process));
     for (const std::string& name : order) {
-        std::printf("  %-32s %7.1f\n", name.c_str(), Median(phases[name]));
+        std::printf("  %-32s %7.1f %7.1f\n", name.c_str(), Median(phases[name]), Least(phases[name]));
     }
     return 0;
 }
