@@ -133,15 +133,19 @@ void JsonPrefetch::Begin(const nlohmann::json& doc, const std::string& root) {
     std::lock_guard lock(p.mutex);
     if (p.users++ == 0) {
         p.root = root;
+    }
+    if (root != p.root || names.empty()) {
+        return;
+    }
+    // The workers start with the first file to parse.
+    if (p.workers.empty()) {
         const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
         const unsigned count = std::min(cores - 1, 3u);
         for (unsigned i = 0; i < count; ++i) {
             p.workers.emplace_back(Work);
         }
     }
-    if (root == p.root) {
-        Enqueue(p, names);
-    }
+    Enqueue(p, names);
 }
 
 void JsonPrefetch::End() {

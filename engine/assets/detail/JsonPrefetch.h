@@ -13,7 +13,7 @@ namespace meadow {
 class JsonPrefetch {
 public:
     // Queues the files doc names under the assets folder root; the workers start with the first
-    // Begin, and a Begin while others run joins them.
+    // file to parse, and a Begin while others are open joins them.
     static void Begin(const nlohmann::json& doc, const std::string& root);
     // Ends one Begin; the last stops the workers and drops what was not taken.
     static void End();
