@@ -9,11 +9,17 @@
 #include "engine/render/WindowApp.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 namespace meadow::app {
 
 int RunWindowed(const Options& options) {
+    // Each thread that allocates would get an arena of its own (the software rasteriser's above
+    // all), keeping what it freed resident: 4.5 MB of a window run. Set before the driver starts
+    // its threads. Headless runs keep theirs: the loader's workers parse on them without waiting
+    // for the main thread's lock.
+    mallopt(M_ARENA_MAX, 1);
     // The window comes first, so the scene is laid out for its screen from the first frame.
     WindowApp app;
     WindowConfig config;

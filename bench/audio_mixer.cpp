@@ -1,5 +1,6 @@
 // Cost of one audio buffer (512 stereo frames, about 11.6 ms at 44.1 kHz) with every voice busy,
 // on the audio thread; and of synthesising the game's clips once at start.
+#include "engine/audio/Audio.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Synth.h"
 #include "game/audio/SoundBank.h"
@@ -33,9 +34,12 @@ BENCHMARK(MixFullVoices)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void SynthesiseGameClips(benchmark::State& state) {
     // Load keeps its clips for the process, so the first run is the only real one: one iteration.
+    // The clips are made for an output that renders them.
+    meadow::Audio::UseRecording();
     for (auto _ : state) {
         meadow::SoundBank::Load();
     }
+    meadow::Audio::UseSilent();
 }
 BENCHMARK(SynthesiseGameClips)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/detail/AssetCache.h"
 #include "engine/assets/detail/JsonFile.h"
+#include "engine/assets/detail/JsonPrefetch.h"
 #include "engine/assets/detail/ObjectBuilder.h"
 #include "engine/assets/detail/ObjectCloner.h"
 #include "engine/core/Scene.h"
@@ -31,6 +32,11 @@ public:
         : _path(std::move(path)), _text(std::move(text)), _staging("staging"), _context(""),
           _builder(_context, _staging) {
         _staging.BeginConstruction();
+    }
+    ~SceneFileBuild() override {
+        if (_prefetching) {
+            JsonPrefetch::End();
+        }
     }
 
     bool done() const override { return _stage == Stage::Done; }
@@ -123,6 +129,9 @@ private:
             return false;
         }
         _objects = &*objects;
+        // The templates and data assets it names are parsed on other threads while it is built.
+        JsonPrefetch::Begin(*_objects, Assets::Root());
+        _prefetching = true;
         _stepCount = 2 + _objects->size();
         _stage = _objects->empty() ? Stage::References : Stage::Objects;
         return true;
@@ -152,6 +161,7 @@ private:
     size_t _next = 0;
     size_t _stepCount = 0;
     size_t _stepsDone = 0;
+    bool _prefetching = false;
 };
 
 // All parts in one cache load: a failure takes back what every part brought in.

@@ -12,6 +12,8 @@
 #include <deque>
 #include <memory>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace meadow {
 
@@ -19,6 +21,8 @@ namespace {
 struct AudioState {
     // A deque keeps the clips where they are: voices on the audio thread point at them.
     std::deque<AudioClip> clips;
+    // Clips whose samples are still to be made; empty while the output renders sound.
+    std::vector<std::pair<AudioClip*, std::function<AudioClip()>>> unmade;
     std::unique_ptr<IAudioOutput> output = std::make_unique<SilentAudio>();
     Ref<AudioListener> listener;
     uint32_t nextVoice = 0;
@@ -47,10 +51,33 @@ void SendSettings() {
     Send(pause);
 }
 
-// The old output is closed before the new one opens: a device waits for its audio thread.
+void Make(AudioClip& clip, const std::function<AudioClip()>& make) {
+    AudioClip made = make();
+    clip.samples = std::move(made.samples);
+    clip.sampleRate = made.sampleRate;
+}
+
+bool Unmade(const AudioClip* clip) {
+    for (const auto& [c, make] : State().unmade) {
+        if (c == clip) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The old output is closed before the new one opens: a device waits for its audio thread. The
+// samples are made before the new output can be asked to play them.
 void Replace(std::unique_ptr<IAudioOutput> output) {
-    State().output.reset();
-    State().output = std::move(output);
+    AudioState& s = State();
+    s.output.reset();
+    if (output->rendersSound()) {
+        for (auto& [clip, make] : s.unmade) {
+            Make(*clip, make);
+        }
+        s.unmade.clear();
+    }
+    s.output = std::move(output);
     SendSettings();
 }
 } // namespace
@@ -63,6 +90,21 @@ const AudioClip* Audio::AddClip(AudioClip clip) {
     return &State().clips.back();
 }
 
+const AudioClip* Audio::AddClip(std::string name, std::function<AudioClip()> make) {
+    if (const AudioClip* known = FindClip(name)) {
+        return known;
+    }
+    AudioState& s = State();
+    AudioClip& clip = s.clips.emplace_back();
+    clip.name = std::move(name);
+    if (s.output->rendersSound()) {
+        Make(clip, make);
+    } else {
+        s.unmade.emplace_back(&clip, std::move(make));
+    }
+    return &clip;
+}
+
 const AudioClip* Audio::FindClip(const std::string& name) {
     for (const AudioClip& c : State().clips) {
         if (c.name == name) {
@@ -73,7 +115,7 @@ const AudioClip* Audio::FindClip(const std::string& name) {
 }
 
 uint32_t Audio::Play(const AudioClip* clip, float volume, float pitch, float pan, bool loop) {
-    if (!clip || clip->samples.empty()) {
+    if (!clip || (clip->samples.empty() && !Unmade(clip))) {
         return 0;
     }
     AudioState& s = State();

@@ -4,6 +4,7 @@
 #include "engine/math/Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace meadow {
@@ -26,6 +27,11 @@ public:
     // Keeps the clip for the rest of the process and returns it; a clip of a name already known
     // is not replaced, the known one is returned.
     static const AudioClip* AddClip(AudioClip clip);
+    // As AddClip, for a clip whose samples `make` builds: at once while the output renders sound,
+    // else when one that does is chosen (never in a headless or muted run). Until then the clip has
+    // no samples and plays as if it had them, to no output. The name of the clip `make` returns is
+    // ignored.
+    static const AudioClip* AddClip(std::string name, std::function<AudioClip()> make);
     static const AudioClip* FindClip(const std::string& name);
 
     // Returns the voice id for Stop, or 0 when nothing was sent (no clip). pan in [-1, 1].

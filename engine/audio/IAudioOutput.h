@@ -10,12 +10,15 @@ public:
     virtual ~IAudioOutput() = default;
     virtual void Submit(const MixerCommand& command) = 0;
     virtual bool isDevice() const { return false; }
+    // Whether the output reads the clips' samples; clips are synthesised only for one that does.
+    virtual bool rendersSound() const { return true; }
 };
 
 // Drops everything: headless runs and --mute.
 class SilentAudio final : public IAudioOutput {
 public:
     void Submit(const MixerCommand&) override {}
+    bool rendersSound() const override { return false; }
 };
 
 } // namespace meadow

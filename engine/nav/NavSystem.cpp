@@ -90,47 +90,53 @@ void NavSystem::Unregister(NavSurface* s) {
 }
 
 bool NavSystem::Build(NavSurface* s) {
-    if (s->_system != this) {
-        return false;
-    }
-    s->_buildPending = false;
+    return s->_system == this && BuildAll({s});
+}
+
+bool NavSystem::BuildAll(const std::vector<NavSurface*>& surfaces) {
     const NavSettings& layers = NavSettings::Current();
-    const Bounds volume = s->volume();
-    std::vector<detail::NavBox> boxes;
-    for (BoxCollider* c : FindObjectsOfType<BoxCollider>()) {
-        if (!c->enabled() || c->isTrigger() || !Overlaps(volume, c->bounds())) {
-            continue;
+    const std::vector<BoxCollider*> colliders = FindObjectsOfType<BoxCollider>();
+    std::vector<detail::NavSurfaceBuild> builds(surfaces.size());
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        NavSurface* s = surfaces[i];
+        s->_buildPending = false;
+        const Bounds volume = s->volume();
+        detail::NavSurfaceBuild& b = builds[i];
+        for (BoxCollider* c : colliders) {
+            if (!c->enabled() || c->isTrigger() || !Overlaps(volume, c->bounds())) {
+                continue;
+            }
+            const int layer = c->layer();
+            const bool obstacle = layers.IsObstacle(layer);
+            if (!obstacle && !layers.IsWalkable(layer)) {
+                continue;
+            }
+            const Transform* t = c->transform();
+            b.boxes.push_back(detail::NavBox{t->TransformPoint(c->center()), t->rotation(),
+                                             glm::abs(c->size() * t->lossyScale()) * 0.5f, obstacle});
         }
-        const int layer = c->layer();
-        const bool obstacle = layers.IsObstacle(layer);
-        if (!obstacle && !layers.IsWalkable(layer)) {
-            continue;
+        b.surface = s->_spaceId;
+        b.settings.boundsMin = volume.min();
+        b.settings.boundsMax = volume.max();
+        b.settings.agentRadius = s->_agentRadius;
+        b.settings.agentHeight = s->_agentHeight;
+        b.settings.maxClimb = s->_maxClimb;
+        b.settings.maxSlope = s->_maxSlope;
+        b.settings.cellSize = s->_cellSize;
+        b.settings.cellHeight = s->_cellHeight;
+        b.settings.maxAgents = s->_maxAgents;
+    }
+    _space->BuildSurfaces(builds);
+    bool ok = true;
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        const detail::NavSurfaceBuild& b = builds[i];
+        if (b.result == detail::NavSpace::NONE) {
+            ok = false;
+            Log::Error("NavSurface " + PathOf(surfaces[i]) + ": " + b.error + " (" + std::to_string(b.boxes.size()) +
+                       " colliders on the walkable and obstacle layers)");
+        } else {
+            surfaces[i]->_spaceId = b.result;
         }
-        const Transform* t = c->transform();
-        boxes.push_back(detail::NavBox{t->TransformPoint(c->center()), t->rotation(),
-                                       glm::abs(c->size() * t->lossyScale()) * 0.5f, obstacle});
-    }
-    detail::NavBuildSettings settings;
-    settings.boundsMin = volume.min();
-    settings.boundsMax = volume.max();
-    settings.agentRadius = s->_agentRadius;
-    settings.agentHeight = s->_agentHeight;
-    settings.maxClimb = s->_maxClimb;
-    settings.maxSlope = s->_maxSlope;
-    settings.cellSize = s->_cellSize;
-    settings.cellHeight = s->_cellHeight;
-    settings.maxAgents = s->_maxAgents;
-    std::string error;
-    bool ok = false;
-    if (s->_spaceId == 0) {
-        s->_spaceId = _space->AddSurface(settings, boxes, error);
-        ok = s->_spaceId != 0;
-    } else {
-        ok = _space->RebuildSurface(s->_spaceId, settings, boxes, error);
-    }
-    if (!ok) {
-        Log::Error("NavSurface " + PathOf(s) + ": " + error + " (" + std::to_string(boxes.size()) +
-                   " colliders on the walkable and obstacle layers)");
     }
     _seatPending = true;
     return ok;
@@ -164,12 +170,14 @@ void NavSystem::Unregister(NavAgent* a) {
 void NavSystem::Resolve() {
     if (_buildPending) {
         _buildPending = false;
-        // By index: a build reads the scene and may log, nothing more, but the list is ours to keep.
-        for (size_t i = 0; i < _surfaces.size(); ++i) {
-            if (_surfaces[i]->_buildPending) {
-                Build(_surfaces[i]);
+        // A build reads the scene and may log, nothing more; the meshes are made side by side.
+        std::vector<NavSurface*> pending;
+        for (NavSurface* s : _surfaces) {
+            if (s->_buildPending) {
+                pending.push_back(s);
             }
         }
+        BuildAll(pending);
     }
     if (_seatPending) {
         _seatPending = false;

@@ -57,6 +57,9 @@ public:
     detail::NavSpace& space() { return *_space; }
 
 private:
+    // Builds the surfaces (all of this system) in one batch of the space; false when one failed,
+    // which is logged.
+    bool BuildAll(const std::vector<NavSurface*>& surfaces);
     void SeatAgents();
     void SyncFromNode(NavAgent* agent);
     void WriteToNode(NavAgent* agent, float deltaTime);

@@ -76,7 +76,12 @@ bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
 void ImGuiLayer::NewFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
-    const ImGuiIO& io = ImGui::GetIO();
+    ImGuiIO& io = ImGui::GetIO();
+    // The first frame uploads the font atlas; its pixels (5 MB as alpha and RGBA) are the driver's
+    // from then on. The glyphs stay, and an upload asked again builds the pixels again.
+    if (io.Fonts->TexID && io.Fonts->TexPixelsAlpha8) {
+        io.Fonts->ClearTexData();
+    }
     _pixelToPoint = io.DisplayFramebufferScale.x > 0.f ? 1.f / io.DisplayFramebufferScale.x : 1.f;
     ImGui::NewFrame();
 }

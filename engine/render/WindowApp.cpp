@@ -61,6 +61,7 @@ bool WindowApp::Open(const WindowConfig& config) {
         return false;
     }
     _driverHeap = HeapMegabytes() - heapBefore;
+    _drawHeap = 0.0;
     _renderer.SetViewport(_window.drawableWidth(), _window.drawableHeight());
     _window.onResized = [this](int w, int h) { _renderer.SetViewport(w, h); };
     _window.onFocusChanged = [this](bool hasFocus) {
@@ -106,7 +107,10 @@ bool WindowApp::Frame(Runtime& runtime, float realDeltaTime) {
         _overlay.Toggle();
     }
     runtime.Frame(realDeltaTime);
+    // What the drawing keeps is the window's, the driver's and the UI's, not the game's.
+    const double heapBefore = HeapMegabytes();
     Draw(runtime);
+    _drawHeap += HeapMegabytes() - heapBefore;
     return !_window.closeRequested();
 }
 
@@ -169,17 +173,19 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
     auto report = [&](int code) {
         const double wall = seconds(Clock::now() - begin);
         if (frames > 0 && wall > 0.0) {
-            char line[256];
+            const double heap = HeapMegabytes();
+            const double driver = _driverHeap + _drawHeap;
+            char line[320];
             std::snprintf(line, sizeof line,
                           "WindowApp: %llu frames, %.2f ms of work a frame on average, %.1f frames a second "
-                          "(%s%s), %.2f s of CPU time per second; heap %.1f MB in use (%.1f MB of it taken by "
-                          "the window, the GL driver and the UI at their start), peak resident %.1f MB",
+                          "(%s%s), %.2f s of CPU time per second; heap %.1f MB in use: the game's %.1f MB, the "
+                          "window's, GL driver's and UI's %.1f MB (%.1f MB at their start); peak resident %.1f MB",
                           static_cast<unsigned long long>(frames), work * 1000.0 / static_cast<double>(frames),
                           static_cast<double>(frames) / wall,
                           pacer.paced() ? ("paced at " + std::to_string(static_cast<int>(pacer.frameRate()))).c_str()
                                         : "unpaced",
-                          _window.vsync() ? ", vsync" : "", (CpuSeconds() - cpuBegin) / wall, HeapMegabytes(),
-                          _driverHeap, PeakResidentMegabytes());
+                          _window.vsync() ? ", vsync" : "", (CpuSeconds() - cpuBegin) / wall, heap, heap - driver,
+                          driver, _driverHeap, PeakResidentMegabytes());
             Log::Info(line);
         }
         return code;

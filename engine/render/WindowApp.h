@@ -71,7 +71,8 @@ private:
     Runtime* _runtime = nullptr;
     std::chrono::steady_clock::time_point _openedAt;
     bool _drawnOnce = false;
-    double _driverHeap = 0.0; // MB
+    double _driverHeap = 0.0; // MB the window, the driver and the UI took at their start
+    double _drawHeap = 0.0;   // MB the draws added to the heap since, the driver's shader variants among them
     std::string _screenshotPath;
     bool _screenshotOk = true;
 };

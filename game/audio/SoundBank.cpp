@@ -226,10 +226,13 @@ void SoundBank::Load() {
     if (clips[0]) {
         return;
     }
-    clips = {Audio::AddClip(MakeCut()),     Audio::AddClip(MakePop()),     Audio::AddClip(MakeCoin()),
-             Audio::AddClip(MakePayTick()), Audio::AddClip(MakeFanfare()), Audio::AddClip(MakeMoo()),
-             Audio::AddClip(MakeCluck()),   Audio::AddClip(MakeBlender()), Audio::AddClip(MakeCashSweep()),
-             Audio::AddClip(MakeStep()),    Audio::AddClip(MakeAmbient())};
+    // Synthesised only for an output that plays them.
+    const std::array<AudioClip (*)(), SOUND_COUNT> makers = {MakeCut,       MakePop,  MakeCoin,   MakePayTick,
+                                                             MakeFanfare,   MakeMoo,  MakeCluck,  MakeBlender,
+                                                             MakeCashSweep, MakeStep, MakeAmbient};
+    for (size_t i = 0; i < SOUND_COUNT; ++i) {
+        clips[i] = Audio::AddClip(NAMES[i], makers[i]);
+    }
 }
 
 const AudioClip* SoundBank::Clip(GameSound sound) {

@@ -9,14 +9,14 @@ namespace meadow {
 
 struct AudioClip;
 
-// The game's clips, synthesised once per process, and the calls the game plays them with. A sound
-// asked again within its minimum interval (a field cuts many plants in one frame) is skipped, so
-// bursts of events do not take every voice.
+// The game's clips, synthesised once per process for an output that plays them (Audio::AddClip),
+// and the calls the game plays them with. A sound asked again within its minimum interval (a field
+// cuts many plants in one frame) is skipped, so bursts of events do not take every voice.
 class SoundBank {
 public:
     SoundBank() = delete;
 
-    // Makes every clip; later calls do nothing.
+    // Registers every clip; later calls do nothing.
     static void Load();
     static const AudioClip* Clip(GameSound sound);
     // The clip's name in Audio (what a recording lists).

@@ -1,5 +1,7 @@
 #include "engine/assets/detail/JsonFile.h"
 
+#include "engine/assets/detail/JsonPrefetch.h"
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -7,6 +9,9 @@
 namespace meadow {
 
 bool JsonFile::Read(const std::string& path, const std::string& displayName, nlohmann::json& out, std::string& error) {
+    if (JsonPrefetch::Take(path, out)) {
+        return true;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = displayName + ": cannot be read";

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <map>
 
@@ -608,34 +609,65 @@ NavSpace::~NavSpace() = default;
 
 NavSpace::Id NavSpace::AddSurface(const NavBuildSettings& settings, const std::vector<NavBox>& boxes,
                                   std::string& error) {
-    std::unique_ptr<BuiltMesh> built = Build(settings, boxes, error);
-    if (!built) {
-        return NONE;
-    }
-    auto s = std::make_unique<Impl::Surface>();
-    s->id = _impl->nextId++;
-    s->settings = settings;
-    s->built = std::move(built);
-    _impl->MakeCrowd(*s, std::max(settings.maxAgents, 4));
-    Id id = s->id;
-    _impl->surfaces.emplace(id, std::move(s));
-    return id;
+    std::vector<NavSurfaceBuild> builds(1);
+    builds[0].settings = settings;
+    builds[0].boxes = boxes;
+    BuildSurfaces(builds);
+    error = std::move(builds[0].error);
+    return builds[0].result;
 }
 
 bool NavSpace::RebuildSurface(Id surface, const NavBuildSettings& settings, const std::vector<NavBox>& boxes,
                               std::string& error) {
-    Impl::Surface* s = _impl->FindSurface(surface);
-    if (!s) {
+    if (!_impl->FindSurface(surface)) {
         error = "no such surface";
         return false;
     }
-    std::unique_ptr<BuiltMesh> built = Build(settings, boxes, error);
-    if (!built) {
-        return false;
+    std::vector<NavSurfaceBuild> builds(1);
+    builds[0].surface = surface;
+    builds[0].settings = settings;
+    builds[0].boxes = boxes;
+    BuildSurfaces(builds);
+    error = std::move(builds[0].error);
+    return builds[0].result != NONE;
+}
+
+void NavSpace::BuildSurfaces(std::vector<NavSurfaceBuild>& builds) {
+    std::vector<std::unique_ptr<BuiltMesh>> meshes(builds.size());
+    auto make = [&](size_t i) { meshes[i] = Build(builds[i].settings, builds[i].boxes, builds[i].error); };
+    // Each build has its own inputs, outputs and Recast context; the first runs here.
+    std::vector<std::future<void>> others;
+    for (size_t i = 1; i < builds.size(); ++i) {
+        others.push_back(std::async(std::launch::async, make, i));
     }
-    s->settings = settings;
-    _impl->Reseat(*s, std::move(built), std::max({settings.maxAgents, s->capacity, 4}));
-    return true;
+    if (!builds.empty()) {
+        make(0);
+    }
+    for (std::future<void>& f : others) {
+        f.get();
+    }
+    for (size_t i = 0; i < builds.size(); ++i) {
+        NavSurfaceBuild& b = builds[i];
+        b.result = NONE;
+        if (!meshes[i]) {
+            continue;
+        }
+        if (b.surface == NONE) {
+            auto s = std::make_unique<Impl::Surface>();
+            s->id = _impl->nextId++;
+            s->settings = b.settings;
+            s->built = std::move(meshes[i]);
+            _impl->MakeCrowd(*s, std::max(b.settings.maxAgents, 4));
+            b.result = s->id;
+            _impl->surfaces.emplace(s->id, std::move(s));
+        } else if (Impl::Surface* s = _impl->FindSurface(b.surface)) {
+            s->settings = b.settings;
+            _impl->Reseat(*s, std::move(meshes[i]), std::max({b.settings.maxAgents, s->capacity, 4}));
+            b.result = b.surface;
+        } else {
+            b.error = "no such surface";
+        }
+    }
 }
 
 void NavSpace::RemoveSurface(Id surface) {

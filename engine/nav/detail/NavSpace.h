@@ -40,6 +40,16 @@ struct NavAgentParams {
     float stoppingDistance = 0.f;
 };
 
+// One build of BuildSurfaces: a new surface (surface NONE) or a rebuild of one.
+struct NavSurfaceBuild {
+    uint32_t surface = 0;
+    NavBuildSettings settings;
+    std::vector<NavBox> boxes;
+    // Out: the surface built (NONE on a failure, with the message in error).
+    uint32_t result = 0;
+    std::string error;
+};
+
 // One navmesh and one crowd per surface. An agent belongs to no surface (it stands still where it
 // is) or to one, whose crowd moves it; a destination is kept across changes of surface and is
 // planned again on the new one.
@@ -62,6 +72,10 @@ public:
     // failure the old mesh stays.
     bool RebuildSurface(Id surface, const NavBuildSettings& settings, const std::vector<NavBox>& boxes,
                         std::string& error);
+    // As AddSurface or RebuildSurface for each build; the meshes are made side by side on threads
+    // of their own (a mesh is made from its build's inputs alone), the surfaces then added or
+    // replaced in the order given, so the outcome is the one of the builds made one by one.
+    void BuildSurfaces(std::vector<NavSurfaceBuild>& builds);
     // Its agents are left without a surface, where they stood.
     void RemoveSurface(Id surface);
     bool HasSurface(Id surface) const;

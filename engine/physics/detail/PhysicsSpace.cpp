@@ -107,16 +107,28 @@ struct ColliderRec {
     std::unique_ptr<btRigidBody> staticSolid; // static solid colliders, in the dynamics world
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms per world, 4.4 MB
+// written through at start; the farm keeps fewer than 10 manifolds alive in either world. Beyond
+// the pool Bullet takes them from the heap, so the size bounds nothing.
+namespace {
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+} // namespace
+
 struct PhysicsSpace::Impl {
     // Dynamics world: solid shapes only.
-    btDefaultCollisionConfiguration dynConfig;
+    btDefaultCollisionConfiguration dynConfig{PoolSizes()};
     btCollisionDispatcher dynDispatcher{&dynConfig};
     btDbvtBroadphase dynBroadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynWorld{&dynDispatcher, &dynBroadphase, &solver, &dynConfig};
 
     // Query world: one object per collider, for trigger overlaps and ray casts.
-    btDefaultCollisionConfiguration queryConfig;
+    btDefaultCollisionConfiguration queryConfig{PoolSizes()};
     btCollisionDispatcher queryDispatcher{&queryConfig};
     btDbvtBroadphase queryBroadphase;
     btCollisionWorld queryWorld{&queryDispatcher, &queryBroadphase, &queryConfig};

@@ -139,6 +139,48 @@ TEST_F(AudioTest, ALoopingSourceRunsWhileEnabled) {
     EXPECT_TRUE(source->isPlaying());
 }
 
+// A clip given by its maker is synthesised only once an output that renders sound is chosen, and
+// before that output can be asked to play it; a silent run never makes it yet plays it as usual.
+TEST(AudioLazyClipTest, SamplesAreMadeOnlyForAnOutputThatRendersThem) {
+    Audio::UseSilent();
+    int made = 0;
+    auto maker = [&made](float level) {
+        return [&made, level] {
+            ++made;
+            return AudioClip{"ignored", std::vector<float>(441, level), 22050};
+        };
+    };
+    const AudioClip* clip = Audio::AddClip("lazy-test", maker(0.5f));
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(Audio::FindClip("lazy-test"), clip);
+    EXPECT_TRUE(clip->samples.empty());
+    EXPECT_NE(Audio::Play(clip), 0u) << "an unmade clip plays to the silent output as if it had samples";
+    EXPECT_EQ(Audio::AddClip("lazy-test", maker(0.9f)), clip);
+    EXPECT_EQ(made, 0) << "a known name keeps its clip and its maker";
+
+    RecordingAudio& recording = Audio::UseRecording();
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(clip->samples.size(), 441u);
+    EXPECT_EQ(clip->name, "lazy-test");
+    EXPECT_EQ(clip->sampleRate, 22050);
+    EXPECT_NE(Audio::Play(clip), 0u);
+    std::vector<float> stereo(2 * 64);
+    recording.Render(stereo.data(), 64);
+    EXPECT_GT(stereo[0], 0.1f) << "the output hears the clip's samples";
+
+    // While an output renders sound, a new clip is made at once; switching outputs makes none again.
+    Audio::AddClip("lazy-test-2", maker(0.5f));
+    EXPECT_EQ(made, 2);
+    Audio::UseSilent();
+    Audio::UseRecording();
+    EXPECT_EQ(made, 2);
+
+    // A maker that yields no samples leaves a clip that never plays.
+    const AudioClip* empty = Audio::AddClip("lazy-test-empty", [] { return AudioClip{}; });
+    EXPECT_EQ(Audio::Play(empty), 0u);
+    Audio::UseSilent();
+}
+
 TEST(SynthTest, PartialsAreDeterministicNormalizedAndLoopable) {
     auto make = [](uint32_t seed) {
         return Synth(8000, seed)

@@ -106,6 +106,73 @@ TEST(NavSpaceBuild, FailuresSayWhy) {
     }
 }
 
+// A batch makes its meshes side by side: each surface comes out as its own build made alone would
+// make it, failures included, and new surfaces take their ids in the batch's order.
+TEST(NavSpaceBuild, ABatchBuildsAsTheBuildsOneByOne) {
+    NavBuildSettings badCell;
+    badCell.cellSize = 0.f;
+    NavBuildSettings wide;
+    wide.agentRadius = 20.f;
+    NavBuildSettings fine;
+    fine.cellSize = 0.1f;
+    const std::vector<NavBox> wall = {Floor(), Obstacle({0.f, 1.f, 0.f}, {0.3f, 1.f, 6.f})};
+    const std::vector<NavBox> turned = {Floor(), Obstacle({2.f, 0.75f, 1.f}, {2.f, 0.75f, 0.5f}, 45.f)};
+
+    auto job = [](NavSpace::Id surface, const NavBuildSettings& settings, const std::vector<NavBox>& boxes) {
+        detail::NavSurfaceBuild b;
+        b.surface = surface;
+        b.settings = settings;
+        b.boxes = boxes;
+        return b;
+    };
+    NavSpace alone;
+    std::string error;
+    const NavSpace::Id first = alone.AddSurface(NavBuildSettings{}, {Floor()}, error);
+    ASSERT_NE(first, NavSpace::NONE) << error;
+    NavSpace batched;
+    ASSERT_EQ(batched.AddSurface(NavBuildSettings{}, {Floor()}, error), first);
+
+    std::vector<detail::NavSurfaceBuild> builds(5);
+    builds[0] = job(NavSpace::NONE, NavBuildSettings{}, wall);
+    builds[1] = job(NavSpace::NONE, badCell, {Floor()});
+    builds[2] = job(first, fine, turned);
+    builds[3] = job(NavSpace::NONE, wide, {Floor()});
+    builds[4] = job(NavSpace::NONE, fine, wall);
+    batched.BuildSurfaces(builds);
+
+    for (size_t i = 0; i < builds.size(); ++i) {
+        SCOPED_TRACE(i);
+        const detail::NavSurfaceBuild& b = builds[i];
+        std::string aloneError;
+        NavSpace::Id id = NavSpace::NONE;
+        if (b.surface == NavSpace::NONE) {
+            id = alone.AddSurface(b.settings, b.boxes, aloneError);
+        } else if (alone.RebuildSurface(b.surface, b.settings, b.boxes, aloneError)) {
+            id = b.surface;
+        }
+        EXPECT_EQ(b.result, id);
+        EXPECT_EQ(b.error, aloneError);
+        if (id != NavSpace::NONE) {
+            EXPECT_EQ(batched.SurfaceTriangles(id), alone.SurfaceTriangles(id));
+            EXPECT_GT(batched.SurfacePolygonCount(id), 0);
+        }
+    }
+    EXPECT_EQ(builds[1].result, NavSpace::NONE);
+    EXPECT_NE(builds[1].error.find("cell size"), std::string::npos);
+    EXPECT_EQ(builds[3].result, NavSpace::NONE);
+    EXPECT_EQ(builds[4].result, builds[0].result + 1);
+    EXPECT_EQ(batched.surfaceCount(), 3u);
+
+    // A rebuild of a surface that is gone fails alone, and the rest of its batch is built.
+    std::vector<detail::NavSurfaceBuild> late(2);
+    late[0] = job(999, NavBuildSettings{}, {Floor()});
+    late[1] = job(NavSpace::NONE, NavBuildSettings{}, {Floor()});
+    batched.BuildSurfaces(late);
+    EXPECT_EQ(late[0].result, NavSpace::NONE);
+    EXPECT_EQ(late[0].error, "no such surface");
+    EXPECT_NE(late[1].result, NavSpace::NONE);
+}
+
 TEST(NavSpaceAgents, RemovingASurfaceLeavesItsAgentsWhereTheyStoodWithTheirDestinations) {
     NavSpace space;
     std::string error;

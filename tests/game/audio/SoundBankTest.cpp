@@ -15,6 +15,8 @@ namespace {
 
 // Every sound has its own clip, audible, within full scale and short, but the ambient loop.
 TEST(SoundBankTest, EverySoundIsAShortAudibleClipOfItsOwn) {
+    // The samples are made for an output that renders them.
+    Audio::UseRecording();
     SoundBank::Load();
     std::set<std::string> names;
     for (int i = 0; i <= static_cast<int>(GameSound::Ambient); ++i) {
@@ -45,6 +47,7 @@ TEST(SoundBankTest, EverySoundIsAShortAudibleClipOfItsOwn) {
     const AudioClip* cut = SoundBank::Clip(GameSound::Cut);
     SoundBank::Load();
     EXPECT_EQ(SoundBank::Clip(GameSound::Cut), cut);
+    Audio::UseSilent();
 }
 
 class SoundBankPlayTest : public test::SceneFixture {
