@@ -45,6 +45,9 @@ bool NavSurface::Build() {
 }
 
 bool NavSurface::isBuilt() const {
+    if (_system) {
+        _system->Resolve();
+    }
     return _system && _spaceId != 0;
 }
 

@@ -49,6 +49,7 @@ bool Overlaps(const Bounds& a, const Bounds& b) {
 NavSystem::NavSystem() : _space(std::make_unique<detail::NavSpace>()) {}
 
 NavSystem::~NavSystem() {
+    _building.reset(); // waits for the builds' threads, which read nothing of ours
     // Components that outlive the system must not call into it.
     for (NavSurface* s : _surfaces) {
         s->_system = nullptr;
@@ -79,6 +80,9 @@ void NavSystem::Unregister(NavSurface* s) {
     if (s->_system != this) {
         return;
     }
+    if (std::find(_buildingSurfaces.begin(), _buildingSurfaces.end(), s) != _buildingSurfaces.end()) {
+        FinishBuilds(); // its mesh comes in and goes at once, like one built before
+    }
     if (s->_spaceId != 0) {
         _space->RemoveSurface(s->_spaceId);
         _seatPending = true; // its agents look for another
@@ -94,6 +98,12 @@ bool NavSystem::Build(NavSurface* s) {
 }
 
 bool NavSystem::BuildAll(const std::vector<NavSurface*>& surfaces) {
+    FinishBuilds();
+    StartBuilds(surfaces);
+    return FinishBuilds();
+}
+
+void NavSystem::StartBuilds(const std::vector<NavSurface*>& surfaces) {
     const NavSettings& layers = NavSettings::Current();
     const std::vector<BoxCollider*> colliders = FindObjectsOfType<BoxCollider>();
     std::vector<detail::NavSurfaceBuild> builds(surfaces.size());
@@ -126,7 +136,17 @@ bool NavSystem::BuildAll(const std::vector<NavSurface*>& surfaces) {
         b.settings.cellHeight = s->_cellHeight;
         b.settings.maxAgents = s->_maxAgents;
     }
-    _space->BuildSurfaces(builds);
+    _building = _space->BeginBuilds(std::move(builds));
+    _buildingSurfaces = surfaces;
+}
+
+bool NavSystem::FinishBuilds() {
+    if (!_building) {
+        return true;
+    }
+    const std::vector<detail::NavSurfaceBuild> builds = _space->FinishBuilds(std::move(_building));
+    const std::vector<NavSurface*> surfaces = std::move(_buildingSurfaces);
+    _buildingSurfaces.clear();
     bool ok = true;
     for (size_t i = 0; i < surfaces.size(); ++i) {
         const detail::NavSurfaceBuild& b = builds[i];
@@ -140,6 +160,23 @@ bool NavSystem::BuildAll(const std::vector<NavSurface*>& surfaces) {
     }
     _seatPending = true;
     return ok;
+}
+
+void NavSystem::StartPendingBuilds() {
+    if (!_buildPending) {
+        return;
+    }
+    _buildPending = false;
+    FinishBuilds(); // one batch at a time, so that the surfaces come in the order they were asked for
+    std::vector<NavSurface*> pending;
+    for (NavSurface* s : _surfaces) {
+        if (s->_buildPending) {
+            pending.push_back(s);
+        }
+    }
+    if (!pending.empty()) {
+        StartBuilds(pending);
+    }
 }
 
 void NavSystem::Register(NavAgent* a) {
@@ -168,17 +205,8 @@ void NavSystem::Unregister(NavAgent* a) {
 }
 
 void NavSystem::Resolve() {
-    if (_buildPending) {
-        _buildPending = false;
-        // A build reads the scene and may log, nothing more; the meshes are made side by side.
-        std::vector<NavSurface*> pending;
-        for (NavSurface* s : _surfaces) {
-            if (s->_buildPending) {
-                pending.push_back(s);
-            }
-        }
-        BuildAll(pending);
-    }
+    StartPendingBuilds();
+    FinishBuilds();
     if (_seatPending) {
         _seatPending = false;
         SeatAgents();
@@ -265,8 +293,14 @@ void NavSystem::WriteToNode(NavAgent* a, float dt) {
 }
 
 void NavSystem::AfterRoutines(float deltaTime) {
+    if (_agents.empty()) {
+        // Nobody walks yet: the meshes are made in the background, from the scene as it stands
+        // now, and put in when something first asks for them.
+        StartPendingBuilds();
+        return;
+    }
     Resolve();
-    if (_agents.empty() || !(deltaTime > 0.f)) {
+    if (!(deltaTime > 0.f)) {
         return;
     }
     for (size_t i = 0; i < _agents.size(); ++i) {
@@ -278,8 +312,9 @@ void NavSystem::AfterRoutines(float deltaTime) {
     }
 }
 
-void NavSystem::CollectTriangles(std::vector<Vector3>& out) const {
+void NavSystem::CollectTriangles(std::vector<Vector3>& out) {
     out.clear();
+    FinishBuilds();
     for (const NavSurface* s : _surfaces) {
         if (s->_spaceId != 0) {
             const std::vector<Vector3>& tris = _space->SurfaceTriangles(s->_spaceId);

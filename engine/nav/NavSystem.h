@@ -12,7 +12,8 @@ class NavAgent;
 class NavSurface;
 namespace detail {
 class NavSpace;
-}
+class NavBuildBatch;
+} // namespace detail
 
 // An agent's way as plain data, for drawing: where it stands and the corners ahead of it.
 struct NavAgentPath {
@@ -22,7 +23,9 @@ struct NavAgentPath {
 };
 
 // The navigation of one runtime, stepped once a frame after routines (phase 5, beside tweens).
-// Per frame: surfaces waiting for a build are built, agents without a surface are placed on the
+// Per frame: surfaces waiting for a build start it from the scene as it stands then (the meshes
+// are made in the background and come in when an agent or a query first needs them, so a frame
+// with nobody walking does not wait for them), agents without a surface are placed on the
 // surface whose volume holds them, agents moved by hand are warped, every crowd moves by the
 // frame's scaled time, then each agent writes its node's position and turns its node toward its
 // velocity.
@@ -42,8 +45,8 @@ public:
 
     size_t surfaceCount() const { return _surfaces.size(); }
     size_t agentCount() const { return _agents.size(); }
-    // Three corners per triangle of every built surface.
-    void CollectTriangles(std::vector<Vector3>& out) const;
+    // Three corners per triangle of every built surface (it waits for the builds under way).
+    void CollectTriangles(std::vector<Vector3>& out);
     // One entry per enabled agent.
     void CollectPaths(std::vector<NavAgentPath>& out) const;
 
@@ -60,6 +63,11 @@ private:
     // Builds the surfaces (all of this system) in one batch of the space; false when one failed,
     // which is logged.
     bool BuildAll(const std::vector<NavSurface*>& surfaces);
+    // Reads the surfaces' colliders from the scene now and makes their meshes in the background.
+    void StartBuilds(const std::vector<NavSurface*>& surfaces);
+    // Waits for the builds under way and puts them in; false when one failed (it is logged).
+    bool FinishBuilds();
+    void StartPendingBuilds();
     void SeatAgents();
     void SyncFromNode(NavAgent* agent);
     void WriteToNode(NavAgent* agent, float deltaTime);
@@ -67,6 +75,8 @@ private:
     std::unique_ptr<detail::NavSpace> _space;
     std::vector<NavSurface*> _surfaces;
     std::vector<NavAgent*> _agents;
+    std::unique_ptr<detail::NavBuildBatch> _building;
+    std::vector<NavSurface*> _buildingSurfaces;
     bool _buildPending = false;
     bool _seatPending = false;
 };

@@ -632,20 +632,52 @@ bool NavSpace::RebuildSurface(Id surface, const NavBuildSettings& settings, cons
     return builds[0].result != NONE;
 }
 
+struct NavBuildBatch::State {
+    std::vector<NavSurfaceBuild> builds;
+    std::vector<std::unique_ptr<BuiltMesh>> meshes;
+    // One thread per build; each writes only its own mesh and error.
+    std::vector<std::future<void>> threads;
+
+    void Wait() {
+        for (std::future<void>& f : threads) {
+            f.wait();
+        }
+    }
+};
+
+NavBuildBatch::NavBuildBatch(std::unique_ptr<State> state) : _state(std::move(state)) {}
+
+NavBuildBatch::~NavBuildBatch() {
+    if (_state) {
+        _state->Wait();
+    }
+}
+
 void NavSpace::BuildSurfaces(std::vector<NavSurfaceBuild>& builds) {
-    std::vector<std::unique_ptr<BuiltMesh>> meshes(builds.size());
-    auto make = [&](size_t i) { meshes[i] = Build(builds[i].settings, builds[i].boxes, builds[i].error); };
-    // Each build has its own inputs, outputs and Recast context; the first runs here.
-    std::vector<std::future<void>> others;
-    for (size_t i = 1; i < builds.size(); ++i) {
-        others.push_back(std::async(std::launch::async, make, i));
+    builds = FinishBuilds(BeginBuilds(std::move(builds)));
+}
+
+std::unique_ptr<NavBuildBatch> NavSpace::BeginBuilds(std::vector<NavSurfaceBuild> builds) {
+    auto state = std::make_unique<NavBuildBatch::State>();
+    state->builds = std::move(builds);
+    state->meshes.resize(state->builds.size());
+    NavBuildBatch::State* st = state.get();
+    for (size_t i = 0; i < st->builds.size(); ++i) {
+        st->threads.push_back(std::async(std::launch::async, [st, i] {
+            st->meshes[i] = Build(st->builds[i].settings, st->builds[i].boxes, st->builds[i].error);
+        }));
     }
-    if (!builds.empty()) {
-        make(0);
+    return std::unique_ptr<NavBuildBatch>(new NavBuildBatch(std::move(state)));
+}
+
+std::vector<NavSurfaceBuild> NavSpace::FinishBuilds(std::unique_ptr<NavBuildBatch> batch) {
+    NavBuildBatch::State& st = *batch->_state;
+    for (std::future<void>& f : st.threads) {
+        f.get(); // rethrows what a build threw
     }
-    for (std::future<void>& f : others) {
-        f.get();
-    }
+    st.threads.clear();
+    std::vector<NavSurfaceBuild>& builds = st.builds;
+    std::vector<std::unique_ptr<BuiltMesh>>& meshes = st.meshes;
     for (size_t i = 0; i < builds.size(); ++i) {
         NavSurfaceBuild& b = builds[i];
         b.result = NONE;
@@ -668,6 +700,7 @@ void NavSpace::BuildSurfaces(std::vector<NavSurfaceBuild>& builds) {
             b.error = "no such surface";
         }
     }
+    return std::move(builds);
 }
 
 void NavSpace::RemoveSurface(Id surface) {

@@ -50,6 +50,21 @@ struct NavSurfaceBuild {
     std::string error;
 };
 
+// Builds under way on threads of their own (NavSpace::BeginBuilds); NavSpace::FinishBuilds waits for
+// them and puts the results in. Dropping it unfinished waits for the threads and discards the meshes.
+class NavBuildBatch {
+public:
+    ~NavBuildBatch();
+    NavBuildBatch(const NavBuildBatch&) = delete;
+    NavBuildBatch& operator=(const NavBuildBatch&) = delete;
+
+private:
+    friend class NavSpace;
+    struct State;
+    explicit NavBuildBatch(std::unique_ptr<State> state);
+    std::unique_ptr<State> _state;
+};
+
 // One navmesh and one crowd per surface. An agent belongs to no surface (it stands still where it
 // is) or to one, whose crowd moves it; a destination is kept across changes of surface and is
 // planned again on the new one.
@@ -76,6 +91,11 @@ public:
     // of their own (a mesh is made from its build's inputs alone), the surfaces then added or
     // replaced in the order given, so the outcome is the one of the builds made one by one.
     void BuildSurfaces(std::vector<NavSurfaceBuild>& builds);
+    // BuildSurfaces in two halves: the meshes are made in the background from the builds' own
+    // inputs, and nothing of the space changes until FinishBuilds, which waits for them, adds or
+    // replaces the surfaces in the order given and hands the builds back with their results.
+    std::unique_ptr<NavBuildBatch> BeginBuilds(std::vector<NavSurfaceBuild> builds);
+    std::vector<NavSurfaceBuild> FinishBuilds(std::unique_ptr<NavBuildBatch> batch);
     // Its agents are left without a surface, where they stood.
     void RemoveSurface(Id surface);
     bool HasSurface(Id surface) const;

@@ -204,6 +204,37 @@ TEST_F(NavAgentWalk, BuiltFromASceneFile) {
     EXPECT_EQ(FindObjectOfType<NavSurface>()->agentRadius(), 0.3f);
 }
 
+TEST_F(NavAgentWalk, WithNobodyWalkingTheMeshIsMadeFromTheSceneOfItsFirstFrame) {
+    // The build starts at the first frame and comes in when first asked for: a table put down
+    // after that frame is not in the mesh until a rebuild, as when the mesh was made at once.
+    NavSurface* surface = Surface();
+    Frames(2);
+    Table("Table", {0.f, 0.f, 0.f}, {2.f, 1.f, 4.f});
+    std::vector<Vector3> path;
+    ASSERT_TRUE(surface->FindPath({-5.f, 0.f, 0.f}, {5.f, 0.f, 0.f}, path));
+    EXPECT_EQ(path.size(), 2u);
+    ASSERT_TRUE(surface->Build());
+    ASSERT_TRUE(surface->FindPath({-5.f, 0.f, 0.f}, {5.f, 0.f, 0.f}, path));
+    EXPECT_GT(path.size(), 2u);
+    // An agent that comes later finds the mesh.
+    NavAgent* agent = Agent("Visitor", {-6.f, 0.f, 0.f});
+    Frames(1);
+    ASSERT_TRUE(agent->SetDestination({6.f, 0.f, 0.f}));
+    EXPECT_TRUE(WalkUntilArrived(agent, 10.f));
+}
+
+TEST_F(NavAgentWalk, ASurfaceOrTheRuntimeGoingWhileItsMeshIsMadeIsClean) {
+    NavSurface* first = Surface();
+    Frames(1);
+    Destroy(first->gameObject());
+    Frames(1);
+    EXPECT_EQ(nav()->surfaceCount(), 0u);
+    Surface();
+    Frames(1);
+    runtime.reset(); // waits for the build under way
+    runtime = std::make_unique<Runtime>();
+}
+
 using NavAgentWithoutSurface = NavFixture;
 
 TEST_F(NavAgentWithoutSurface, WarnsOnceAndStaysPut) {
