@@ -10,6 +10,7 @@
 #include "engine/ui/UiTree.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -257,14 +258,79 @@ void UiRenderer::DrawText(ImDrawList& list, const UiFonts& fonts, const Text& te
         Vector2 at(r.x + (r.width - w) * hx,
                    top + lineHeight * static_cast<float>(i) + (lineHeight - pixelSize) * 0.5f);
         if (text.outline() && outlinePx > 0.f) {
-            for (int k = 0; k < 8; ++k) {
-                float a = Mathf::PI * 0.25f * k;
-                Vector2 o = at + Vector2(std::cos(a), std::sin(a)) * outlinePx;
-                list.AddText(font, pixelSize * scale, Pt(o, scale), outlineColor, line.c_str());
+            AddOutlinedText(list, fonts, *font, pixelSize * scale, Pt(at, scale), color, outlineColor,
+                            outlinePx * scale, line);
+        } else {
+            list.AddText(font, pixelSize * scale, Pt(at, scale), color, line.c_str());
+        }
+    }
+}
+
+void UiRenderer::AddOutlinedText(ImDrawList& list, const UiFonts& fonts, ImFont& font, float size, ImVec2 pos,
+                                 unsigned int fill, unsigned int outline, float outlineWidth, const std::string& line) {
+    if (!DrawOutline(list, fonts, font, size, pos, outline, outlineWidth * font.FontSize / size, line)) {
+        for (int k = 0; k < 8; ++k) {
+            const float a = Mathf::PI * 0.25f * static_cast<float>(k);
+            const ImVec2 o(pos.x + std::cos(a) * outlineWidth, pos.y + std::sin(a) * outlineWidth);
+            list.AddText(&font, size, o, outline, line.c_str());
+        }
+    }
+    list.AddText(&font, size, pos, fill, line.c_str());
+}
+
+bool UiRenderer::DrawOutline(ImDrawList& list, const UiFonts& fonts, const ImFont& font, float size, ImVec2 pos,
+                             unsigned int color, float radius, const std::string& line) {
+    if ((color & IM_COL32_A_MASK) == 0) {
+        return true;
+    }
+    // Placed as ImFont::RenderText places the fill's glyphs.
+    const float x0 = std::floor(pos.x);
+    const float y = std::floor(pos.y);
+    const float k = size / font.FontSize;
+    // What lies outside the clip rectangle is left out, as the fill's glyphs are.
+    const ImVec2 clipMin = list.GetClipRectMin();
+    const ImVec2 clipMax = list.GetClipRectMax();
+    const float reach = (radius + 2.f) * k;
+    if (y + size + reach < clipMin.y || y - reach > clipMax.y) {
+        return true;
+    }
+    float x = x0;
+    _outlineRun.clear();
+    const char* s = line.c_str();
+    const char* end = s + line.size();
+    while (s < end) {
+        unsigned int c = static_cast<unsigned char>(*s);
+        if (c < 0x80) {
+            ++s;
+        } else {
+            s += ImTextCharFromUtf8(&c, s, end);
+            if (c == 0) {
+                break;
             }
         }
-        list.AddText(font, pixelSize * scale, Pt(at, scale), color, line.c_str());
+        if (c < 32) {
+            continue;
+        }
+        const ImFontGlyph* glyph = font.FindGlyph(static_cast<ImWchar>(c));
+        if (!glyph) {
+            continue;
+        }
+        if (glyph->Visible && x + glyph->X1 * k + reach >= clipMin.x && x + glyph->X0 * k - reach <= clipMax.x) {
+            const UiFonts::OutlineGlyph* outline = fonts.Outline(font, radius, glyph->Codepoint);
+            if (!outline) {
+                return false;
+            }
+            _outlineRun.push_back({outline, x});
+        }
+        x += glyph->AdvanceX * k;
     }
+    const int n = static_cast<int>(_outlineRun.size());
+    list.PrimReserve(n * 6, n * 4);
+    for (const auto& [g, gx] : _outlineRun) {
+        list.PrimRectUV(ImVec2(gx + g->x0 * k, y + g->y0 * k), ImVec2(gx + g->x1 * k, y + g->y1 * k),
+                        ImVec2(g->u0, g->v0), ImVec2(g->u1, g->v1), color);
+    }
+    return true;
 }
 
 } // namespace meadow
