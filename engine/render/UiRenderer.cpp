@@ -80,7 +80,88 @@ void UiRenderer::Draw(ImDrawList& list, const UiFonts& fonts, const Matrix4* wor
         if (_worldVisibility && item.rootCanvas && item.rootCanvas->isWorldSpace() && item.color.a > 0.002f) {
             item.color.a *= Mathf::Clamp01(_worldVisibility(item));
         }
+    }
+    for (size_t i = 0; i < _items.size(); ++i) {
+        const UiDrawItem& item = _items[i];
+        float from = 0.f;
+        if (i + 1 < _items.size() && CoveredAbove(item, _items[i + 1], from)) {
+            DrawBandBelow(list, item, from, pixelToPoint);
+            continue;
+        }
         DrawItem(list, fonts, item, pixelToPoint);
+    }
+}
+
+namespace {
+
+// A whole simple image drawn on an axis-aligned quad, or null.
+const Image* WholeImage(const UiDrawItem& item) {
+    const auto* image = dynamic_cast<const Image*>(item.graphic);
+    if (!image || image->type() != Image::Type::Simple || !AxisAligned(item.quad)) {
+        return nullptr;
+    }
+    const Rect f = image->VisibleFraction();
+    return f.x == 0.f && f.y == 0.f && f.width == 1.f && f.height == 1.f ? image : nullptr;
+}
+
+// Corner radius of a rectangle shape, in screen pixels.
+float CornerRadius(UiRenderer::Shape shape, const Rect& r) {
+    const float shortSide = std::min(r.width, r.height);
+    switch (shape) {
+    case UiRenderer::Shape::Rect:
+        return 0.f;
+    case UiRenderer::Shape::Pill:
+        return shortSide * 0.5f;
+    default:
+        return std::min(std::min(shortSide * 0.2f, 28.f), shortSide * 0.5f);
+    }
+}
+
+} // namespace
+
+bool UiRenderer::CoveredAbove(const UiDrawItem& item, const UiDrawItem& next, float& from) {
+    if (item.color.a <= 0.002f || next.color.a < 0.999f || item.clipped != next.clipped ||
+        (item.clipped && !(item.clip == next.clip))) {
+        return false;
+    }
+    const Image* image = WholeImage(item);
+    const Image* cover = WholeImage(next);
+    if (!image || !cover) {
+        return false;
+    }
+    const Shape shape = ShapeOf(*image);
+    if (shape == Shape::Ellipse || ShapeOf(*cover) != shape) {
+        return false;
+    }
+    const Rect& a = item.screenRect;
+    const Rect& b = next.screenRect;
+    // The same shape lowered by less than half its height (a drop shadow): only a band along the
+    // bottom shows from under the cover, from the cover's lower corners down.
+    const float drop = a.y - b.y;
+    if (std::fabs(a.x - b.x) > 0.01f || std::fabs(a.width - b.width) > 0.01f ||
+        std::fabs(a.height - b.height) > 0.01f || drop < 1.f || drop > a.height * 0.5f) {
+        return false;
+    }
+    from = b.yMax() - CornerRadius(shape, b) - 1.f;
+    return true;
+}
+
+void UiRenderer::DrawBandBelow(ImDrawList& list, const UiDrawItem& item, float from, float scale) {
+    if (item.clipped) {
+        if (item.clip.width <= 0.f || item.clip.height <= 0.f) {
+            return;
+        }
+        list.PushClipRect(Pt(item.clip.min(), scale), Pt(item.clip.max(), scale), true);
+    }
+    const Rect& r = item.screenRect;
+    const float radius = CornerRadius(ShapeOf(*static_cast<const Image*>(item.graphic)), r);
+    // Corners as the whole shape has them (ImGui keeps a radius under half the shorter side).
+    const float rounding = std::min(radius, std::min(r.width, r.height) * 0.5f - 1.f);
+    list.AddRectFilled(Pt(Vector2(r.x, from), scale), Pt(r.max(), scale), ToImColor(item.color),
+                       std::max(rounding, 0.f) * scale, rounding > 0.f ? ImDrawFlags_RoundCornersBottom : 0);
+    ++_itemsDrawn;
+    if (item.clipped) {
+        list.PopClipRect();
     }
 }
 

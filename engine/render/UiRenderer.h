@@ -50,6 +50,10 @@ public:
                          unsigned int fill, unsigned int outline, float outlineWidth, const std::string& line);
 
 private:
+    // True when the next item, opaque and of the same shape, covers all of this one but a band
+    // along its bottom, which starts at screen y `from`.
+    static bool CoveredAbove(const UiDrawItem& item, const UiDrawItem& next, float& from);
+    void DrawBandBelow(ImDrawList& list, const UiDrawItem& item, float from, float scale);
     void DrawImage(ImDrawList& list, const Image& image, const UiDrawItem& item, float scale);
     void DrawText(ImDrawList& list, const UiFonts& fonts, const Text& text, const UiDrawItem& item, float scale);
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
 #include "support/SceneFixture.h"
 
 #include <imgui.h>
@@ -444,6 +445,74 @@ TEST_F(UiRendererTest, NewOutlineGlyphsAreReportedForUploadOnce) {
     EXPECT_FALSE(fonts.TakeChanged(x, y, w, h));
     draw("3");
     EXPECT_TRUE(fonts.TakeChanged(x, y, w, h));
+}
+
+TEST_F(UiRendererTest, ADropShadowIsDrawnOnlyWhereItsCoverLeavesItSeen) {
+    struct Case {
+        const char* sprite;
+        float coverAlpha;
+        bool cut;     // drawn as the band below its cover
+        float extent; // 300 x 80 pixels lowered by 5: the most the band takes, or the least the whole shape does
+    };
+    const Case cases[] = {
+        {"Square", 1.f, true, 300.f * 8.f}, {"RoundedPanel", 1.f, true, 300.f * 24.f},   // corners of 16 pixels
+        {"Pill", 1.f, true, 300.f * 48.f},  {"RoundedPanel", 0.9f, false, 300.f * 75.f}, // the shadow shows through
+        {"Circle", 1.f, false, 18000.f},
+    };
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sprite) + " " + std::to_string(c.coverAlpha));
+        GameObject* panel = Node(canvas, "Panel", {0.f, 0.f}, {600.f, 160.f});
+        auto* shadow = Node(panel, "Shadow", {0.f, -10.f}, {600.f, 160.f})->AddComponent<Image>();
+        shadow->SetSprite(c.sprite);
+        shadow->SetColor({0.f, 0.f, 0.f, 0.25f});
+        auto* cover = Node(panel, "Plate", {0.f, 0.f}, {600.f, 160.f})->AddComponent<Image>();
+        cover->SetSprite(c.sprite);
+        cover->SetColor({1.f, 1.f, 1.f, c.coverAlpha});
+
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(atlas.TexID);
+        renderer.Draw(*list, fonts, nullptr);
+        GreyImage drawn(540, 960);
+        drawn.Draw(*list, atlas);
+        float shadowArea = 0.f;
+        for (int t = 0; t + 2 < list->IdxBuffer.Size; t += 3) {
+            const ImDrawVert& a = list->VtxBuffer[list->IdxBuffer[t]];
+            const ImDrawVert& b = list->VtxBuffer[list->IdxBuffer[t + 1]];
+            const ImDrawVert& v = list->VtxBuffer[list->IdxBuffer[t + 2]];
+            if (ImGui::ColorConvertU32ToFloat4(a.col).x < 0.5f) {
+                shadowArea +=
+                    std::fabs((b.pos.x - a.pos.x) * (v.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (v.pos.x - a.pos.x)) *
+                    0.5f;
+            }
+        }
+
+        // Each item drawn whole.
+        std::vector<UiDrawItem> items;
+        UiTree::Collect(items);
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(atlas.TexID);
+        for (const UiDrawItem& item : items) {
+            renderer.DrawItem(*list, fonts, item);
+        }
+        GreyImage whole(540, 960);
+        whole.Draw(*list, atlas);
+
+        float worst = 0.f;
+        for (size_t i = 0; i < whole.value.size(); ++i) {
+            worst = std::max(worst, std::fabs(drawn.value[i] - whole.value[i]));
+        }
+        EXPECT_LT(worst, 0.1f); // the cover's anti-aliased sides over the shadow or the background
+        if (c.cut) {
+            EXPECT_LT(shadowArea, c.extent);
+        } else {
+            EXPECT_GT(shadowArea, c.extent);
+        }
+        panel->SetActive(false);
+    }
 }
 
 } // namespace
