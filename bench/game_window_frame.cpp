@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/WindowApp.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
@@ -169,8 +170,21 @@ int Run(int width, int height, int frames) {
     }
     measure(frames, ms);
     Print("standing, UI hidden", ms, timer->game, app.renderer().stats());
+    // The screen's UI alone, over a cleared screen (world labels need the camera), and the cleared
+    // screen without it.
+    Camera* camera = Camera::main();
+    if (camera) {
+        camera->SetEnabled(false);
+        measure(frames, ms);
+        Print("no camera, UI hidden", ms, timer->game, app.renderer().stats());
+    }
     for (Canvas* canvas : canvases) {
         canvas->SetEnabled(true);
+    }
+    if (camera) {
+        measure(frames, ms);
+        Print("no camera, the screen's UI", ms, timer->game, app.renderer().stats());
+        camera->SetEnabled(true);
     }
 
     auto cut = [] {
