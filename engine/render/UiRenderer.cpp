@@ -44,6 +44,29 @@ ImVec2 Pt(const Vector2& p, float scale) {
     return {p.x * scale, p.y * scale};
 }
 
+// A whole simple image drawn on an axis-aligned quad, or null.
+const Image* WholeImage(const UiDrawItem& item) {
+    const auto* image = dynamic_cast<const Image*>(item.graphic);
+    if (!image || image->type() != Image::Type::Simple || !AxisAligned(item.quad)) {
+        return nullptr;
+    }
+    const Rect f = image->VisibleFraction();
+    return f.x == 0.f && f.y == 0.f && f.width == 1.f && f.height == 1.f ? image : nullptr;
+}
+
+// Corner radius of a rectangle shape, in screen pixels.
+float CornerRadius(UiRenderer::Shape shape, const Rect& r) {
+    const float shortSide = std::min(r.width, r.height);
+    switch (shape) {
+    case UiRenderer::Shape::Rect:
+        return 0.f;
+    case UiRenderer::Shape::Pill:
+        return shortSide * 0.5f;
+    default:
+        return std::min(std::min(shortSide * 0.2f, 28.f), shortSide * 0.5f);
+    }
+}
+
 } // namespace
 
 UiRenderer::Shape UiRenderer::ShapeOf(const Image& image) {
@@ -91,33 +114,6 @@ void UiRenderer::Draw(ImDrawList& list, const UiFonts& fonts, const Matrix4* wor
         DrawItem(list, fonts, item, pixelToPoint);
     }
 }
-
-namespace {
-
-// A whole simple image drawn on an axis-aligned quad, or null.
-const Image* WholeImage(const UiDrawItem& item) {
-    const auto* image = dynamic_cast<const Image*>(item.graphic);
-    if (!image || image->type() != Image::Type::Simple || !AxisAligned(item.quad)) {
-        return nullptr;
-    }
-    const Rect f = image->VisibleFraction();
-    return f.x == 0.f && f.y == 0.f && f.width == 1.f && f.height == 1.f ? image : nullptr;
-}
-
-// Corner radius of a rectangle shape, in screen pixels.
-float CornerRadius(UiRenderer::Shape shape, const Rect& r) {
-    const float shortSide = std::min(r.width, r.height);
-    switch (shape) {
-    case UiRenderer::Shape::Rect:
-        return 0.f;
-    case UiRenderer::Shape::Pill:
-        return shortSide * 0.5f;
-    default:
-        return std::min(std::min(shortSide * 0.2f, 28.f), shortSide * 0.5f);
-    }
-}
-
-} // namespace
 
 bool UiRenderer::CoveredAbove(const UiDrawItem& item, const UiDrawItem& next, float& from) {
     if (item.color.a <= 0.002f || next.color.a < 0.999f || item.clipped != next.clipped ||
@@ -238,16 +234,13 @@ void UiRenderer::DrawImage(ImDrawList& list, const Image& image, const UiDrawIte
     Vector2 lo = glm::min(glm::min(part[0], part[1]), glm::min(part[2], part[3]));
     Vector2 hi = glm::max(glm::max(part[0], part[1]), glm::max(part[2], part[3]));
     // The rounding belongs to the whole image, so a filled bar keeps its full-size corners.
-    Vector2 whole = item.screenRect.size();
-    float shortSide = std::min(whole.x, whole.y);
     switch (shape) {
     case Shape::Rect:
         list.AddRectFilled(Pt(lo, scale), Pt(hi, scale), color);
         break;
     case Shape::Rounded:
     case Shape::Pill: {
-        float radius = shape == Shape::Pill ? shortSide * 0.5f : std::min(shortSide * 0.2f, 28.f);
-        radius = std::min(radius, std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
+        const float radius = std::min(CornerRadius(shape, item.screenRect), std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
         list.AddRectFilled(Pt(lo, scale), Pt(hi, scale), color, radius * scale);
         break;
     }
