@@ -4,6 +4,7 @@
 // items flying onto the back); the game's own part of the frame (the runtime) is timed as well. A
 // frame's time ends once the GPU has done its work (the software rasteriser's threads may still be
 // drawing when the swap returns), and the walk is checked: the player moves and plants are cut.
+// Standing is timed once more with the UI switched off, for the UI's share of the frame.
 #include "engine/assets/AssetSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -11,14 +12,17 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/WindowApp.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Canvas.h"
 #include "game/construction/BuilderType.h"
 #include "game/core/SceneLoader.h"
 #include "game/fields/Field.h"
 #include "game/player/PlayerController.h"
 
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,14 +87,27 @@ private:
     Clock::time_point _start;
 };
 
+// CPU time of the process so far (every thread: the rasteriser's too), in milliseconds.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double cpuPerFrame = 0; // of the last measure
+
 void Print(const char* what, const std::vector<double>& frames, const std::vector<double>& game,
            const RenderStats& stats) {
     Summary f = Summarise(frames);
     Summary g = Summarise(game);
-    std::printf("%-30s frame ms: mean %6.2f  median %6.2f  p95 %6.2f  max %6.2f | game ms: mean %5.2f  p95 %5.2f | "
-                "renderers %zu visible %zu occluded %zu divided %zu batches %zu shadows %zu particles %zu\n",
-                what, f.mean, f.median, f.p95, f.max, g.mean, g.p95, stats.submitted, stats.visible, stats.occluded,
-                stats.divided, stats.batches, stats.shadows, stats.particles);
+    std::printf(
+        "%-30s frame ms: mean %6.2f  median %6.2f  p95 %6.2f  max %6.2f | cpu ms %6.2f | game ms: mean %5.2f  "
+        "p95 %5.2f | renderers %zu visible %zu occluded %zu divided %zu batches %zu shadows %zu particles %zu\n",
+        what, f.mean, f.median, f.p95, f.max, cpuPerFrame, g.mean, g.p95, stats.submitted, stats.visible,
+        stats.occluded, stats.divided, stats.batches, stats.shadows, stats.particles);
 }
 
 int Run(int width, int height, int frames) {
@@ -133,12 +150,14 @@ int Run(int width, int height, int frames) {
     auto measure = [&](int n, std::vector<double>& out) {
         out.clear();
         timer->game.clear();
+        const double cpu0 = CpuMs();
         for (int i = 0; i < n; ++i) {
             auto t0 = Clock::now();
             app.Frame(*runtime, frameTime);
             app.renderer().Finish();
             out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
+        cpuPerFrame = (CpuMs() - cpu0) / n;
     };
     // The 3D frame's work as the GL counts it, over a few frames apart from the timed ones
     // (counting waits for each frame).
@@ -162,6 +181,29 @@ int Run(int width, int height, int frames) {
     measure(frames, ms);
     Print("standing", ms, timer->game, app.renderer().stats());
     count("standing");
+    // The UI's share: the same view with every canvas switched off.
+    const std::vector<Canvas*> canvases = Canvas::RootCanvases();
+    for (Canvas* canvas : canvases) {
+        canvas->SetEnabled(false);
+    }
+    measure(frames, ms);
+    Print("standing, UI hidden", ms, timer->game, app.renderer().stats());
+    // The screen's UI alone, over a cleared screen (world labels need the camera), and the cleared
+    // screen without it.
+    Camera* camera = Camera::main();
+    if (camera) {
+        camera->SetEnabled(false);
+        measure(frames, ms);
+        Print("no camera, UI hidden", ms, timer->game, app.renderer().stats());
+    }
+    for (Canvas* canvas : canvases) {
+        canvas->SetEnabled(true);
+    }
+    if (camera) {
+        measure(frames, ms);
+        Print("no camera, the screen's UI", ms, timer->game, app.renderer().stats());
+        camera->SetEnabled(true);
+    }
 
     auto cut = [] {
         int n = 0;

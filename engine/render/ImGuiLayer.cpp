@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Window.h"
 
+#include <GL/glew.h>
 #include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -88,7 +89,26 @@ void ImGuiLayer::NewFrame() {
 
 void ImGuiLayer::Render() {
     ImGui::Render();
+    UploadChangedFontTexels();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    _fonts.EndFrame();
+}
+
+void ImGuiLayer::UploadChangedFontTexels() {
+    int x = 0, y = 0, w = 0, h = 0;
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    if (!_fonts.TakeChanged(x, y, w, h) || !atlas.TexPixelsRGBA32 || !atlas.TexID) {
+        return;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas.TexID)));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, atlas.TexWidth);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                    atlas.TexPixelsRGBA32 + static_cast<size_t>(y) * static_cast<size_t>(atlas.TexWidth) + x);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 ImDrawList* ImGuiLayer::backgroundList() const {

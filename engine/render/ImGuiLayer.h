@@ -35,6 +35,9 @@ public:
     float pixelToPoint() const { return _pixelToPoint; }
 
 private:
+    // Outline glyphs made while drawing reach the font texture before it is drawn with.
+    void UploadChangedFontTexels();
+
     ImGuiContext* _context = nullptr;
     Window* _window = nullptr;
     UiFonts _fonts;

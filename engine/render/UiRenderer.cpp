@@ -10,6 +10,7 @@
 #include "engine/ui/UiTree.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -41,6 +42,29 @@ bool AxisAligned(const ScreenQuad& q) {
 
 ImVec2 Pt(const Vector2& p, float scale) {
     return {p.x * scale, p.y * scale};
+}
+
+// A whole simple image drawn on an axis-aligned quad, or null.
+const Image* WholeImage(const UiDrawItem& item) {
+    const auto* image = dynamic_cast<const Image*>(item.graphic);
+    if (!image || image->type() != Image::Type::Simple || !AxisAligned(item.quad)) {
+        return nullptr;
+    }
+    const Rect f = image->VisibleFraction();
+    return f.x == 0.f && f.y == 0.f && f.width == 1.f && f.height == 1.f ? image : nullptr;
+}
+
+// Corner radius of a rectangle shape, in screen pixels.
+float CornerRadius(UiRenderer::Shape shape, const Rect& r) {
+    const float shortSide = std::min(r.width, r.height);
+    switch (shape) {
+    case UiRenderer::Shape::Rect:
+        return 0.f;
+    case UiRenderer::Shape::Pill:
+        return shortSide * 0.5f;
+    default:
+        return std::min(std::min(shortSide * 0.2f, 28.f), shortSide * 0.5f);
+    }
 }
 
 } // namespace
@@ -79,7 +103,61 @@ void UiRenderer::Draw(ImDrawList& list, const UiFonts& fonts, const Matrix4* wor
         if (_worldVisibility && item.rootCanvas && item.rootCanvas->isWorldSpace() && item.color.a > 0.002f) {
             item.color.a *= Mathf::Clamp01(_worldVisibility(item));
         }
+    }
+    for (size_t i = 0; i < _items.size(); ++i) {
+        const UiDrawItem& item = _items[i];
+        float from = 0.f;
+        if (i + 1 < _items.size() && CoveredAbove(item, _items[i + 1], from)) {
+            DrawBandBelow(list, item, from, pixelToPoint);
+            continue;
+        }
         DrawItem(list, fonts, item, pixelToPoint);
+    }
+}
+
+bool UiRenderer::CoveredAbove(const UiDrawItem& item, const UiDrawItem& next, float& from) {
+    if (item.color.a <= 0.002f || next.color.a < 0.999f || item.clipped != next.clipped ||
+        (item.clipped && !(item.clip == next.clip))) {
+        return false;
+    }
+    const Image* image = WholeImage(item);
+    const Image* cover = WholeImage(next);
+    if (!image || !cover) {
+        return false;
+    }
+    const Shape shape = ShapeOf(*image);
+    if (shape == Shape::Ellipse || ShapeOf(*cover) != shape) {
+        return false;
+    }
+    const Rect& a = item.screenRect;
+    const Rect& b = next.screenRect;
+    // The same shape lowered by less than half its height (a drop shadow): only a band along the
+    // bottom shows from under the cover, from the cover's lower corners down.
+    const float drop = a.y - b.y;
+    if (std::fabs(a.x - b.x) > 0.01f || std::fabs(a.width - b.width) > 0.01f ||
+        std::fabs(a.height - b.height) > 0.01f || drop < 1.f || drop > a.height * 0.5f) {
+        return false;
+    }
+    from = b.yMax() - CornerRadius(shape, b) - 1.f;
+    return true;
+}
+
+void UiRenderer::DrawBandBelow(ImDrawList& list, const UiDrawItem& item, float from, float scale) {
+    if (item.clipped) {
+        if (item.clip.width <= 0.f || item.clip.height <= 0.f) {
+            return;
+        }
+        list.PushClipRect(Pt(item.clip.min(), scale), Pt(item.clip.max(), scale), true);
+    }
+    const Rect& r = item.screenRect;
+    const float radius = CornerRadius(ShapeOf(*static_cast<const Image*>(item.graphic)), r);
+    // Corners as the whole shape has them (ImGui keeps a radius under half the shorter side).
+    const float rounding = std::min(radius, std::min(r.width, r.height) * 0.5f - 1.f);
+    list.AddRectFilled(Pt(Vector2(r.x, from), scale), Pt(r.max(), scale), ToImColor(item.color),
+                       std::max(rounding, 0.f) * scale, rounding > 0.f ? ImDrawFlags_RoundCornersBottom : 0);
+    ++_itemsDrawn;
+    if (item.clipped) {
+        list.PopClipRect();
     }
 }
 
@@ -156,16 +234,13 @@ void UiRenderer::DrawImage(ImDrawList& list, const Image& image, const UiDrawIte
     Vector2 lo = glm::min(glm::min(part[0], part[1]), glm::min(part[2], part[3]));
     Vector2 hi = glm::max(glm::max(part[0], part[1]), glm::max(part[2], part[3]));
     // The rounding belongs to the whole image, so a filled bar keeps its full-size corners.
-    Vector2 whole = item.screenRect.size();
-    float shortSide = std::min(whole.x, whole.y);
     switch (shape) {
     case Shape::Rect:
         list.AddRectFilled(Pt(lo, scale), Pt(hi, scale), color);
         break;
     case Shape::Rounded:
     case Shape::Pill: {
-        float radius = shape == Shape::Pill ? shortSide * 0.5f : std::min(shortSide * 0.2f, 28.f);
-        radius = std::min(radius, std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
+        const float radius = std::min(CornerRadius(shape, item.screenRect), std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
         list.AddRectFilled(Pt(lo, scale), Pt(hi, scale), color, radius * scale);
         break;
     }
@@ -257,14 +332,79 @@ void UiRenderer::DrawText(ImDrawList& list, const UiFonts& fonts, const Text& te
         Vector2 at(r.x + (r.width - w) * hx,
                    top + lineHeight * static_cast<float>(i) + (lineHeight - pixelSize) * 0.5f);
         if (text.outline() && outlinePx > 0.f) {
-            for (int k = 0; k < 8; ++k) {
-                float a = Mathf::PI * 0.25f * k;
-                Vector2 o = at + Vector2(std::cos(a), std::sin(a)) * outlinePx;
-                list.AddText(font, pixelSize * scale, Pt(o, scale), outlineColor, line.c_str());
+            AddOutlinedText(list, fonts, *font, pixelSize * scale, Pt(at, scale), color, outlineColor,
+                            outlinePx * scale, line);
+        } else {
+            list.AddText(font, pixelSize * scale, Pt(at, scale), color, line.c_str());
+        }
+    }
+}
+
+void UiRenderer::AddOutlinedText(ImDrawList& list, const UiFonts& fonts, ImFont& font, float size, ImVec2 pos,
+                                 unsigned int fill, unsigned int outline, float outlineWidth, const std::string& line) {
+    if (!DrawOutline(list, fonts, font, size, pos, outline, outlineWidth * font.FontSize / size, line)) {
+        for (int k = 0; k < 8; ++k) {
+            const float a = Mathf::PI * 0.25f * static_cast<float>(k);
+            const ImVec2 o(pos.x + std::cos(a) * outlineWidth, pos.y + std::sin(a) * outlineWidth);
+            list.AddText(&font, size, o, outline, line.c_str());
+        }
+    }
+    list.AddText(&font, size, pos, fill, line.c_str());
+}
+
+bool UiRenderer::DrawOutline(ImDrawList& list, const UiFonts& fonts, const ImFont& font, float size, ImVec2 pos,
+                             unsigned int color, float radius, const std::string& line) {
+    if ((color & IM_COL32_A_MASK) == 0) {
+        return true;
+    }
+    // Placed as ImFont::RenderText places the fill's glyphs.
+    const float x0 = std::floor(pos.x);
+    const float y = std::floor(pos.y);
+    const float k = size / font.FontSize;
+    // What lies outside the clip rectangle is left out, as the fill's glyphs are.
+    const ImVec2 clipMin = list.GetClipRectMin();
+    const ImVec2 clipMax = list.GetClipRectMax();
+    const float reach = (radius + 2.f) * k;
+    if (y + size + reach < clipMin.y || y - reach > clipMax.y) {
+        return true;
+    }
+    float x = x0;
+    _outlineRun.clear();
+    const char* s = line.c_str();
+    const char* end = s + line.size();
+    while (s < end) {
+        unsigned int c = static_cast<unsigned char>(*s);
+        if (c < 0x80) {
+            ++s;
+        } else {
+            s += ImTextCharFromUtf8(&c, s, end);
+            if (c == 0) {
+                break;
             }
         }
-        list.AddText(font, pixelSize * scale, Pt(at, scale), color, line.c_str());
+        if (c < 32) {
+            continue;
+        }
+        const ImFontGlyph* glyph = font.FindGlyph(static_cast<ImWchar>(c));
+        if (!glyph) {
+            continue;
+        }
+        if (glyph->Visible && x + glyph->X1 * k + reach >= clipMin.x && x + glyph->X0 * k - reach <= clipMax.x) {
+            const UiFonts::OutlineGlyph* outline = fonts.Outline(font, radius, glyph->Codepoint);
+            if (!outline) {
+                return false;
+            }
+            _outlineRun.push_back({outline, x});
+        }
+        x += glyph->AdvanceX * k;
     }
+    const int n = static_cast<int>(_outlineRun.size());
+    list.PrimReserve(n * 6, n * 4);
+    for (const auto& [g, gx] : _outlineRun) {
+        list.PrimRectUV(ImVec2(gx + g->x0 * k, y + g->y0 * k), ImVec2(gx + g->x1 * k, y + g->y1 * k),
+                        ImVec2(g->u0, g->v0), ImVec2(g->u1, g->v1), color);
+    }
+    return true;
 }
 
 } // namespace meadow

@@ -1,20 +1,22 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "engine/render/UiFonts.h"
 #include "engine/ui/UiTree.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ImDrawList;
 struct ImFont;
+struct ImVec2;
 
 namespace meadow {
 
 class Image;
 class Text;
-class UiFonts;
 
 // Draws the UI widget tree with ImGui draw lists: images as (rounded) rectangles, circles or
 // fill fractions, texts in DejaVu Sans. World-space canvases reach the screen through the given
@@ -41,11 +43,26 @@ public:
     // explicit newlines always break. A word longer than a line stands alone.
     static std::vector<std::string> WrapLines(const ImFont& font, float size, const std::string& text, float maxWidth);
 
+    // One line of text at pos (ImGui points), fill over an outline outlineWidth points wide: the
+    // outline in one pass from the atlas' outline glyphs, or as eight copies shifted around the
+    // text where the atlas has none.
+    void AddOutlinedText(ImDrawList& list, const UiFonts& fonts, ImFont& font, float size, ImVec2 pos,
+                         unsigned int fill, unsigned int outline, float outlineWidth, const std::string& line);
+
 private:
+    // True when the next item, opaque and of the same shape, covers all of this one but a band
+    // along its bottom, which starts at screen y `from`.
+    static bool CoveredAbove(const UiDrawItem& item, const UiDrawItem& next, float& from);
+    void DrawBandBelow(ImDrawList& list, const UiDrawItem& item, float from, float scale);
     void DrawImage(ImDrawList& list, const Image& image, const UiDrawItem& item, float scale);
     void DrawText(ImDrawList& list, const UiFonts& fonts, const Text& text, const UiDrawItem& item, float scale);
 
+    // One pass over the outline glyphs of the atlas; false (and nothing drawn) when a glyph has none.
+    bool DrawOutline(ImDrawList& list, const UiFonts& fonts, const ImFont& font, float size, ImVec2 pos,
+                     unsigned int color, float radius, const std::string& line);
+
     std::vector<UiDrawItem> _items;
+    std::vector<std::pair<const UiFonts::OutlineGlyph*, float>> _outlineRun;
     WorldVisibility _worldVisibility;
     size_t _itemsDrawn = 0;
 };

@@ -7,9 +7,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
 #include "support/SceneFixture.h"
 
 #include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace meadow {
 namespace {
@@ -223,6 +228,291 @@ TEST_F(UiRendererTest, WorldSpaceLabelsFollowTheCamera) {
     EXPECT_NEAR(drawn.center().y, expected.y, 1.f);
     Drawn(yellow, nullptr);
     EXPECT_EQ(count, 0); // without a camera a world-space canvas is not drawn
+}
+
+// A grey image the draw list's triangles are blended into as the window's back end draws them: the
+// atlas sampled bilinearly, source alpha over what is there.
+struct GreyImage {
+    int width = 0, height = 0;
+    std::vector<float> value;
+
+    GreyImage(int w, int h) : width(w), height(h), value(static_cast<size_t>(w * h), 0.5f) {}
+
+    static float AtlasAlpha(const ImFontAtlas& atlas, float u, float v) {
+        const float x = u * static_cast<float>(atlas.TexWidth) - 0.5f;
+        const float y = v * static_cast<float>(atlas.TexHeight) - 0.5f;
+        const int i = static_cast<int>(std::floor(x));
+        const int j = static_cast<int>(std::floor(y));
+        auto at = [&](int a, int b) {
+            a = std::clamp(a, 0, atlas.TexWidth - 1);
+            b = std::clamp(b, 0, atlas.TexHeight - 1);
+            return static_cast<float>(atlas.TexPixelsAlpha8[b * atlas.TexWidth + a]) / 255.f;
+        };
+        const float fx = x - static_cast<float>(i);
+        const float fy = y - static_cast<float>(j);
+        return (at(i, j) * (1 - fx) + at(i + 1, j) * fx) * (1 - fy) +
+               (at(i, j + 1) * (1 - fx) + at(i + 1, j + 1) * fx) * fy;
+    }
+
+    void Draw(const ImDrawList& list, const ImFontAtlas& atlas) {
+        for (int t = 0; t + 2 < list.IdxBuffer.Size; t += 3) {
+            const ImDrawVert& a = list.VtxBuffer[list.IdxBuffer[t]];
+            const ImDrawVert& b = list.VtxBuffer[list.IdxBuffer[t + 1]];
+            const ImDrawVert& c = list.VtxBuffer[list.IdxBuffer[t + 2]];
+            const float area = (b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x);
+            if (std::fabs(area) < 1e-6f) {
+                continue;
+            }
+            const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.pos.x, b.pos.x, c.pos.x}))));
+            const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::max({a.pos.x, b.pos.x, c.pos.x}))));
+            const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.pos.y, b.pos.y, c.pos.y}))));
+            const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({a.pos.y, b.pos.y, c.pos.y}))));
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    // Just off the pixel centre, so that a pixel on the edge two triangles share is drawn once.
+                    const float px = static_cast<float>(x) + 0.5f + 1e-4f;
+                    const float py = static_cast<float>(y) + 0.5f + 2e-4f;
+                    auto edge = [&](const ImDrawVert& p, const ImDrawVert& q) {
+                        return ((q.pos.x - p.pos.x) * (py - p.pos.y) - (q.pos.y - p.pos.y) * (px - p.pos.x)) / area;
+                    };
+                    const float wa = edge(b, c), wb = edge(c, a), wc = edge(a, b);
+                    if (wa < 0 || wb < 0 || wc < 0) {
+                        continue;
+                    }
+                    const float u = a.uv.x * wa + b.uv.x * wb + c.uv.x * wc;
+                    const float v = a.uv.y * wa + b.uv.y * wb + c.uv.y * wc;
+                    const ImVec4 col = ImGui::ColorConvertU32ToFloat4(a.col);
+                    const float alpha = col.w * AtlasAlpha(atlas, u, v);
+                    float& dst = value[static_cast<size_t>(y * width + x)];
+                    dst = dst * (1.f - alpha) + col.x * alpha;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(UiRendererTest, OutlineInOnePassLooksLikeEightShiftedCopies) {
+    struct Case {
+        const char* what;
+        bool bold;
+        float size;    // ImGui points
+        float outline; // points
+        const char* text;
+    };
+    const Case cases[] = {
+        {"zone price", true, 47.f, 3.f, "100"},
+        {"barn stock", true, 35.f, 3.f, "0/12"},
+        {"small regular", false, 20.f, 1.5f, "MAX"},
+        {"world label close up", true, 70.f, 5.f, "UPGRADES"},
+    };
+    const ImU32 white = IM_COL32(255, 255, 255, 255);
+    const ImU32 black = IM_COL32(0, 0, 0, 255);
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImFont* font = fonts.Get(c.bold, c.size);
+        const ImVec2 at(20.3f, 30.6f);
+
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(atlas.TexID);
+        renderer.AddOutlinedText(*list, fonts, *font, c.size, at, white, black, c.outline, c.text);
+        const int onePassVertices = list->VtxBuffer.Size;
+        GreyImage onePass(540, 160);
+        onePass.Draw(*list, atlas);
+
+        // The copies where they are asked for (ImGui would put each on a whole pixel).
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(atlas.TexID);
+        list->AddText(font, c.size, at, white, c.text);
+        const int glyphVertices = list->VtxBuffer.Size;
+        const int glyphIndices = list->IdxBuffer.Size;
+        for (int k = 0; k < 8; ++k) {
+            const float a = Mathf::PI * 0.25f * static_cast<float>(k);
+            list->PrimReserve(glyphIndices, glyphVertices);
+            const ImDrawIdx base = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);
+            for (int v = 0; v < glyphVertices; ++v) {
+                const ImDrawVert fill = list->VtxBuffer[v];
+                list->PrimWriteVtx(ImVec2(fill.pos.x + std::cos(a) * c.outline, fill.pos.y + std::sin(a) * c.outline),
+                                   fill.uv, black);
+            }
+            for (int i = 0; i < glyphIndices; ++i) {
+                list->PrimWriteIdx(static_cast<ImDrawIdx>(base + list->IdxBuffer[i]));
+            }
+        }
+        // The fill last, over the copies.
+        std::rotate(list->IdxBuffer.begin(), list->IdxBuffer.begin() + glyphIndices, list->IdxBuffer.end());
+        const int copiesVertices = list->VtxBuffer.Size;
+        GreyImage copies(540, 160);
+        copies.Draw(*list, atlas);
+
+        EXPECT_EQ(onePassVertices * 9, copiesVertices * 2); // two quads a glyph instead of nine
+        double darkOnePass = 0, darkCopies = 0, difference = 0;
+        int far = 0, covered = 0;
+        for (size_t i = 0; i < copies.value.size(); ++i) {
+            darkOnePass += std::max(0.f, 0.5f - onePass.value[i]);
+            darkCopies += std::max(0.f, 0.5f - copies.value[i]);
+            const float d = std::fabs(onePass.value[i] - copies.value[i]);
+            difference += d;
+            far += d > 0.35f;
+            covered += copies.value[i] != 0.5f;
+        }
+        ASSERT_GT(covered, 100);
+        EXPECT_NEAR(darkOnePass, darkCopies, darkCopies * 0.08);
+        EXPECT_LT(difference / covered, 0.06);
+        EXPECT_LT(far, covered / 50);
+    }
+}
+
+TEST_F(UiRendererTest, OutlinesAreDrawnWhenNoMoreOutlineGlyphsCanBeMade) {
+    ImFont* font = fonts.Get(true, 60.f);
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    const ImU32 black = IM_COL32(0, 0, 0, 255);
+    const ImU32 white = IM_COL32(255, 255, 255, 255);
+    auto outlineBounds = [&](float width, int& vertices) {
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        renderer.AddOutlinedText(*list, fonts, *font, 60.f, ImVec2(20.f, 100.f), white, black, width, "0123456789");
+        float lo = 1e9f, hi = -1e9f;
+        vertices = 0;
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            if (v.col == black) {
+                lo = std::min(lo, v.pos.y);
+                hi = std::max(hi, v.pos.y);
+                ++vertices;
+            }
+        }
+        return hi - lo;
+    };
+    // Each width wants ten glyphs of its own: a frame can make only so many, and the region fills up.
+    int firstVertices = 0;
+    const float first = outlineBounds(0.5f, firstVertices);
+    EXPECT_EQ(firstVertices, 10 * 4);
+    int vertices = 0;
+    float last = first;
+    for (float width = 0.75f; width <= 8.f; width += 0.25f) {
+        SCOPED_TRACE(width);
+        last = outlineBounds(width, vertices);
+        ASSERT_GT(vertices, 0);
+    }
+    EXPECT_EQ(vertices, 8 * 10 * 4) << "the last widths are drawn as eight copies";
+    EXPECT_GT(last, first + 10.f);
+    fonts.EndFrame();
+    outlineBounds(8.f, vertices);
+    EXPECT_EQ(vertices, 10 * 4) << "the next frame makes the outline glyphs it needs";
+}
+
+TEST_F(UiRendererTest, NewOutlineGlyphsAreReportedForUploadOnce) {
+    ImFont* font = fonts.Get(true, 40.f);
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    int x = 0, y = 0, w = 0, h = 0;
+    fonts.TakeChanged(x, y, w, h);
+    auto draw = [&](const char* text) {
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        renderer.AddOutlinedText(*list, fonts, *font, 40.f, ImVec2(10.f, 10.f), IM_COL32_WHITE, IM_COL32_BLACK, 2.f,
+                                 text);
+    };
+    draw("12");
+    ASSERT_TRUE(fonts.TakeChanged(x, y, w, h));
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_LE(x + w, atlas.TexWidth);
+    EXPECT_LE(y + h, atlas.TexHeight);
+    // Every outline vertex samples inside what was reported.
+    for (const ImDrawVert& v : list->VtxBuffer) {
+        if (v.col == IM_COL32_BLACK) {
+            EXPECT_GE(v.uv.x * atlas.TexWidth, x - 0.01f);
+            EXPECT_LE(v.uv.x * atlas.TexWidth, x + w + 0.01f);
+            EXPECT_GE(v.uv.y * atlas.TexHeight, y - 0.01f);
+            EXPECT_LE(v.uv.y * atlas.TexHeight, y + h + 0.01f);
+        }
+    }
+    draw("21 1");
+    EXPECT_FALSE(fonts.TakeChanged(x, y, w, h)) << "glyphs already made are not made again";
+    // Off screen nothing is drawn, nor made.
+    list->_ResetForNewFrame();
+    list->PushClipRectFullScreen();
+    renderer.AddOutlinedText(*list, fonts, *font, 40.f, ImVec2(10.f, -200.f), IM_COL32_WHITE, IM_COL32_BLACK, 2.f,
+                             "456");
+    renderer.AddOutlinedText(*list, fonts, *font, 40.f, ImVec2(600.f, 10.f), IM_COL32_WHITE, IM_COL32_BLACK, 2.f,
+                             "456");
+    EXPECT_EQ(list->VtxBuffer.Size, 0);
+    EXPECT_FALSE(fonts.TakeChanged(x, y, w, h));
+    draw("3");
+    EXPECT_TRUE(fonts.TakeChanged(x, y, w, h));
+}
+
+TEST_F(UiRendererTest, ADropShadowIsDrawnOnlyWhereItsCoverLeavesItSeen) {
+    struct Case {
+        const char* sprite;
+        float coverAlpha;
+        bool cut;     // drawn as the band below its cover
+        float extent; // 300 x 80 pixels lowered by 5: the most the band takes, or the least the whole shape does
+    };
+    const Case cases[] = {
+        {"Square", 1.f, true, 300.f * 8.f}, {"RoundedPanel", 1.f, true, 300.f * 24.f},   // corners of 16 pixels
+        {"Pill", 1.f, true, 300.f * 48.f},  {"RoundedPanel", 0.9f, false, 300.f * 75.f}, // the shadow shows through
+        {"Circle", 1.f, false, 18000.f},
+    };
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sprite) + " " + std::to_string(c.coverAlpha));
+        GameObject* panel = Node(canvas, "Panel", {0.f, 0.f}, {600.f, 160.f});
+        auto* shadow = Node(panel, "Shadow", {0.f, -10.f}, {600.f, 160.f})->AddComponent<Image>();
+        shadow->SetSprite(c.sprite);
+        shadow->SetColor({0.f, 0.f, 0.f, 0.25f});
+        auto* cover = Node(panel, "Plate", {0.f, 0.f}, {600.f, 160.f})->AddComponent<Image>();
+        cover->SetSprite(c.sprite);
+        cover->SetColor({1.f, 1.f, 1.f, c.coverAlpha});
+
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(atlas.TexID);
+        renderer.Draw(*list, fonts, nullptr);
+        GreyImage drawn(540, 960);
+        drawn.Draw(*list, atlas);
+        float shadowArea = 0.f;
+        for (int t = 0; t + 2 < list->IdxBuffer.Size; t += 3) {
+            const ImDrawVert& a = list->VtxBuffer[list->IdxBuffer[t]];
+            const ImDrawVert& b = list->VtxBuffer[list->IdxBuffer[t + 1]];
+            const ImDrawVert& v = list->VtxBuffer[list->IdxBuffer[t + 2]];
+            if (ImGui::ColorConvertU32ToFloat4(a.col).x < 0.5f) {
+                shadowArea +=
+                    std::fabs((b.pos.x - a.pos.x) * (v.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (v.pos.x - a.pos.x)) *
+                    0.5f;
+            }
+        }
+
+        // Each item drawn whole.
+        std::vector<UiDrawItem> items;
+        UiTree::Collect(items);
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(atlas.TexID);
+        for (const UiDrawItem& item : items) {
+            renderer.DrawItem(*list, fonts, item);
+        }
+        GreyImage whole(540, 960);
+        whole.Draw(*list, atlas);
+
+        float worst = 0.f;
+        for (size_t i = 0; i < whole.value.size(); ++i) {
+            worst = std::max(worst, std::fabs(drawn.value[i] - whole.value[i]));
+        }
+        EXPECT_LT(worst, 0.1f); // the cover's anti-aliased sides over the shadow or the background
+        if (c.cut) {
+            EXPECT_LT(shadowArea, c.extent);
+        } else {
+            EXPECT_GT(shadowArea, c.extent);
+        }
+        panel->SetActive(false);
+    }
 }
 
 } // namespace
