@@ -43,6 +43,10 @@ void ImGuiLayer::Shutdown() {
         return;
     }
     ImGui::SetCurrentContext(_context);
+    if (_fontTexture) {
+        glDeleteTextures(1, &_fontTexture);
+        _fontTexture = 0;
+    }
     if (ImGui::GetIO().BackendRendererUserData) {
         ImGui_ImplOpenGL3_Shutdown();
     }
@@ -78,10 +82,8 @@ void ImGuiLayer::NewFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    // The first frame uploads the font atlas; its pixels (5 MB as alpha and RGBA) are the driver's
-    // from then on. The glyphs stay, and an upload asked again builds the pixels again.
-    if (io.Fonts->TexID && io.Fonts->TexPixelsAlpha8) {
-        io.Fonts->ClearTexData();
+    if (!_fontTexture) {
+        MakeFontTexture();
     }
     _pixelToPoint = io.DisplayFramebufferScale.x > 0.f ? 1.f / io.DisplayFramebufferScale.x : 1.f;
     ImGui::NewFrame();
@@ -94,19 +96,50 @@ void ImGuiLayer::Render() {
     _fonts.EndFrame();
 }
 
+// The back end makes an RGBA texture and keeps an RGBA copy of the atlas (4 MB each at 1024 x
+// 1024). Glyphs are white, so one channel holds them: the texture reads it as alpha under white
+// (the back end's shader is left as it is), and only the one-channel copy stays, where outline
+// glyphs are written.
+void ImGuiLayer::MakeFontTexture() {
+    ImGuiIO& io = ImGui::GetIO();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    if (io.Fonts->TexPixelsRGBA32) {
+        IM_FREE(io.Fonts->TexPixelsRGBA32);
+        io.Fonts->TexPixelsRGBA32 = nullptr;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGenTextures(1, &_fontTexture);
+    glBindTexture(GL_TEXTURE_2D, _fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(_fontTexture)));
+}
+
 void ImGuiLayer::UploadChangedFontTexels() {
     int x = 0, y = 0, w = 0, h = 0;
     const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    if (!_fonts.TakeChanged(x, y, w, h) || !atlas.TexPixelsRGBA32 || !atlas.TexID) {
+    if (!_fonts.TakeChanged(x, y, w, h) || !atlas.TexPixelsAlpha8 || !_fontTexture) {
         return;
     }
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas.TexID)));
+    glBindTexture(GL_TEXTURE_2D, _fontTexture);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, atlas.TexWidth);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RED, GL_UNSIGNED_BYTE,
+                    atlas.TexPixelsAlpha8 + static_cast<size_t>(y) * static_cast<size_t>(atlas.TexWidth) + x);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                    atlas.TexPixelsRGBA32 + static_cast<size_t>(y) * static_cast<size_t>(atlas.TexWidth) + x);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }

@@ -37,11 +37,14 @@ public:
 private:
     // Outline glyphs made while drawing reach the font texture before it is drawn with.
     void UploadChangedFontTexels();
+    // The font texture as one channel, taking the place of the back end's RGBA copy.
+    void MakeFontTexture();
 
     ImGuiContext* _context = nullptr;
     Window* _window = nullptr;
     UiFonts _fonts;
     float _pixelToPoint = 1.f;
+    unsigned int _fontTexture = 0;
 };
 
 } // namespace meadow
