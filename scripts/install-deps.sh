@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config lld
     libsdl2-dev libglew-dev libimgui-dev libstb-dev librecast-dev libbullet-dev
     nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
     fonts-dejavu-core libgl1-mesa-dri xvfb xauth
