@@ -151,13 +151,7 @@ Routine CheckpointController::MovePlayerToTractor() {
         }
         const float dt = Time::deltaTime();
         t += dt;
-        const float h = _jumpingCurve.Evaluate(t) * _jumpingHeight;
-        player->transform()->SetPosition(Lerp(jumpStart, jumpEnd, Mathf::Clamp01(t)) + Vec3::up * h);
-        TurnTowards(player->transform(), seatFacing, 10.f * dt);
-        if (_dogJumps && _dog) {
-            _dog->transform()->SetPosition(Lerp(dogStart, dogEnd, Mathf::Clamp01(t)) + Vec3::up * h);
-            TurnTowards(_dog->transform(), dogFacing, 5.f * dt);
-        }
+        JumpFrame(player->transform(), {jumpStart, jumpEnd, seatFacing}, {dogStart, dogEnd, dogFacing}, t, dt);
         co_await NextFrame{};
     }
 
@@ -180,6 +174,16 @@ Routine CheckpointController::MovePlayerToTractor() {
     OnTutorEvent(static_cast<int>(TutorStep::GetInTheTractor));
     co_await WaitSeconds{SETTLE_TIME};
     _isCanPlayerEnterInTrigger = true;
+}
+
+void CheckpointController::JumpFrame(Transform* player, const JumpPath& rider, const JumpPath& dog, float t, float dt) {
+    const float h = _jumpingCurve.Evaluate(t) * _jumpingHeight;
+    player->SetPosition(Lerp(rider.from, rider.to, Mathf::Clamp01(t)) + Vec3::up * h);
+    TurnTowards(player, rider.facing, 10.f * dt);
+    if (_dogJumps && _dog) {
+        _dog->transform()->SetPosition(Lerp(dog.from, dog.to, Mathf::Clamp01(t)) + Vec3::up * h);
+        TurnTowards(_dog->transform(), dog.facing, 5.f * dt);
+    }
 }
 
 Routine CheckpointController::TractorExit() {
@@ -218,14 +222,8 @@ Routine CheckpointController::TractorExit() {
         }
         const float dt = Time::deltaTime();
         t += dt;
-        const float h = _jumpingCurve.Evaluate(t) * _jumpingHeight;
-        player->transform()->SetPosition(Lerp(jumpStart, jumpEnd, Mathf::Clamp01(t)) + Vec3::up * h);
-        TurnTowards(player->transform(), flat, 10.f * dt);
-        if (_dogJumps && _dog) {
-            _dog->transform()->SetPosition(Lerp(dogStart, dogEnd + n * DOG_LANDING_BEYOND, Mathf::Clamp01(t)) +
-                                           Vec3::up * h);
-            TurnTowards(_dog->transform(), flat, 5.f * dt);
-        }
+        JumpFrame(player->transform(), {jumpStart, jumpEnd, flat}, {dogStart, dogEnd + n * DOG_LANDING_BEYOND, flat}, t,
+                  dt);
         co_await NextFrame{};
     }
 

@@ -58,6 +58,13 @@ private:
     void PutOnFoot(PlayerController* player);
     // Ends a sequence whose player or tractor went away under it.
     void Abandon();
+    // Where a jump goes: from, to, and the facing turned to on the way.
+    struct JumpPath {
+        Vector3 from, to, facing;
+    };
+    // A jump's frame at time t (0..1): the player along his path and, when it jumps along, the
+    // dog along its own, both at the height of the jumping curve.
+    void JumpFrame(Transform* player, const JumpPath& rider, const JumpPath& dog, float t, float dt);
 
     TriggerEntering* _startTriggerEntering = nullptr;
     TractorTriggerEntering* _exitTrigger = nullptr;
