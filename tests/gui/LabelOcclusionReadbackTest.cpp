@@ -1,8 +1,7 @@
 #include "engine/render/LabelOcclusionReadback.h"
+#include "WindowFixture.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +14,11 @@ namespace {
 
 // A camera at the origin looking down +Z, a wall across the view 5 m ahead (when it stands) and two
 // 1 x 1 m labels: one 10 m away behind the wall, one 3 m away in front of it.
-class LabelOcclusionReadbackTest : public ::testing::Test {
+class LabelOcclusionReadbackTest : public WindowFixture {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        }
-        ASSERT_TRUE(window.Open({}));
-        ASSERT_TRUE(renderer.Init());
-        renderer.SetViewport(window.drawableWidth(), window.drawableHeight());
-    }
     void TearDown() override {
         labels.Shutdown();
-        renderer.Shutdown();
-        window.Close();
+        WindowFixture::TearDown();
     }
 
     static std::array<Vector3, 4> LabelAt(float distance) {
@@ -56,8 +46,6 @@ protected:
         return {behind, front};
     }
 
-    Window window;
-    Renderer renderer;
     LabelOcclusionReadback labels;
     int behindKey = 0;
     int frontKey = 0;

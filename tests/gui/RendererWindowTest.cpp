@@ -1,9 +1,8 @@
+#include "WindowFixture.h"
 #include "engine/render/CropMesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Primitives.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +18,8 @@ struct Rgb {
     int r, g, b;
 };
 
-class RendererWindow : public ::testing::Test {
+class RendererWindow : public WindowFixture {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        }
-        ASSERT_TRUE(window.Open({}));
-        ASSERT_TRUE(renderer.Init());
-        renderer.SetViewport(window.drawableWidth(), window.drawableHeight());
-    }
-    void TearDown() override {
-        renderer.Shutdown();
-        window.Close();
-    }
-
     ViewProjection GameCamera() const {
         // The game's fixed angle: above and behind, looking down at the ground ahead.
         return ViewProjection({0.f, 12.f, -10.f}, Euler(50.f, 0.f, 0.f), 60.f, 0.3f, 300.f,
@@ -47,8 +33,6 @@ protected:
 
     void Read() { ASSERT_TRUE(renderer.ReadPixels(pixels, width, height)); }
 
-    Window window;
-    Renderer renderer;
     std::vector<uint8_t> pixels;
     int width = 0;
     int height = 0;

@@ -1,3 +1,4 @@
+#include "SpaceShapes.h"
 #include "engine/physics/detail/PhysicsSpace.h"
 
 #include <gtest/gtest.h>
@@ -7,23 +8,6 @@
 // Capsules against boxes, and bodies whose one collider sits away from their node.
 namespace meadow::detail {
 namespace {
-
-constexpr float DT = 0.02f;
-
-ShapeDesc Box(Vector3 half) {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Box;
-    d.halfExtents = half;
-    return d;
-}
-
-ShapeDesc Capsule(float radius, float height) {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Capsule;
-    d.radius = radius;
-    d.height = height;
-    return d;
-}
 
 SpacePose At(Vector3 p, Quaternion r = Quaternion(1.f, 0.f, 0.f, 0.f)) {
     return SpacePose{p, r};

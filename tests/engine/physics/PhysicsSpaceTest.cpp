@@ -1,4 +1,5 @@
 #include "engine/physics/detail/PhysicsSpace.h"
+#include "SpaceShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,23 +7,6 @@
 
 namespace meadow::detail {
 namespace {
-
-constexpr float DT = 0.02f;
-
-ShapeDesc Box(Vector3 half) {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Box;
-    d.halfExtents = half;
-    return d;
-}
-
-ShapeDesc Capsule(float radius, float height) {
-    ShapeDesc d;
-    d.kind = ShapeDesc::Kind::Capsule;
-    d.radius = radius;
-    d.height = height;
-    return d;
-}
 
 SpacePose At(Vector3 p) {
     return SpacePose{p, Quaternion(1.f, 0.f, 0.f, 0.f)};

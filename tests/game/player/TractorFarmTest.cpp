@@ -21,6 +21,7 @@
 #include "game/tutorial/Tutor.h"
 #include "game/tutorial/TutorStep.h"
 #include "support/FarmScene.h"
+#include "support/FarmSceneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,6 @@
 namespace meadow {
 namespace {
 
-constexpr float FRAME = 1.f / 60.f;
 const std::vector<BuilderType> SECOND_ISLAND_OPEN{
     BuilderType::Field,      BuilderType::BarnCow_1, BuilderType::GrassWorker, BuilderType::TownHall,
     BuilderType::MilkWorker, BuilderType::Bridge,    BuilderType::FieldRye,    BuilderType::BarnChicken_1};
@@ -43,27 +43,18 @@ bool Inside(BoxCollider* box, Vector3 p) {
     return std::fabs(p.x - c.x) <= half.x && std::fabs(p.z - c.z) <= half.z;
 }
 
-class TractorFarmTest : public ::testing::Test {
+class TractorFarmTest : public test::FarmSceneTest {
 protected:
     void SetUp() override {
-        Log::SetEcho(false);
-        Prefs::OpenInMemory();
-        Prefs::DeleteAll();
+        FarmSceneTest::SetUp();
         Prefs::SetInt("Tutor", static_cast<int>(TutorStep::GetInTheTractor));
         test::SaveBought(SECOND_ISLAND_OPEN);
         Start();
     }
-    void TearDown() override {
-        runtime.reset();
-        Input::Reset();
-    }
 
     // The Farm scene in a new runtime on the store as it is, with its loading frame run.
     void Start() {
-        std::string error;
-        input = test::LoadFarmScene(runtime, error);
-        ASSERT_NE(input, nullptr) << error;
-        Frames(1);
+        ASSERT_TRUE(LoadFarm());
         player = FindObjectOfType<PlayerController>();
         tractor = FindObjectOfType<Tractor>();
         checkpoint = FindObjectOfType<CheckpointController>();
@@ -77,13 +68,6 @@ protected:
         }
         ASSERT_TRUE(carried && corn);
     }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            runtime->Frame(FRAME);
-        }
-    }
-    void Seconds(float s) { Frames(static_cast<int>(s / FRAME + 0.5f)); }
 
     BoxCollider* Volume(Component* c) { return c->GetComponent<BoxCollider>(); }
 
@@ -102,8 +86,6 @@ protected:
         ASSERT_TRUE(tractor->IsPlayerInTractor());
     }
 
-    std::unique_ptr<Runtime> runtime;
-    ScriptedInputSystem* input = nullptr;
     PlayerController* player = nullptr;
     Tractor* tractor = nullptr;
     CheckpointController* checkpoint = nullptr;

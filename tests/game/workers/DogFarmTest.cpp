@@ -33,6 +33,7 @@
 #include "game/workers/DogBehaviour.h"
 #include "game/workers/DogPanel.h"
 #include "support/FarmScene.h"
+#include "support/FarmSceneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -43,28 +44,17 @@
 namespace meadow {
 namespace {
 
-constexpr float FRAME = 1.f / 60.f;
-
-class DogFarmTest : public ::testing::Test {
+class DogFarmTest : public test::FarmSceneTest {
 protected:
     void SetUp() override {
-        Log::SetEcho(false);
-        Prefs::OpenInMemory();
-        Prefs::DeleteAll();
+        FarmSceneTest::SetUp();
         Start();
-    }
-    void TearDown() override {
-        runtime.reset();
-        Input::Reset();
     }
 
     // Loads the Farm scene in a new runtime on the store as it is, and runs its loading frame.
     void Start() {
-        std::string error;
-        input = test::LoadFarmScene(runtime, error);
-        ASSERT_NE(input, nullptr) << error;
         activations = 0;
-        Frames(1);
+        ASSERT_TRUE(LoadFarm());
         startup = FindObjectOfType<Startup>();
         ui = FindObjectOfType<UIController>();
         player = FindObjectOfType<PlayerController>();
@@ -74,12 +64,6 @@ protected:
         dog = dynamic_cast<DogBehaviour*>(animals->GetAnimalBehaviourByType(AnimalType::Dog));
         ASSERT_TRUE(carried && dog);
         animals->OnActivateBehaviour.Add([this](AnimalType) { ++activations; });
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            runtime->Frame(FRAME);
-        }
     }
 
     // The player's body is moved as a thumb could not: straight there.
@@ -121,8 +105,6 @@ protected:
         }
     }
 
-    std::unique_ptr<Runtime> runtime;
-    ScriptedInputSystem* input = nullptr;
     Startup* startup = nullptr;
     UIController* ui = nullptr;
     PlayerController* player = nullptr;
