@@ -48,6 +48,12 @@ float AxisValue(int16_t raw) {
     return raw >= 0 ? raw / 32767.f : raw / 32768.f;
 }
 
+// SDL falls back to these when no display answers; they show nothing, so a window on them is one
+// only when asked for by name.
+bool ShowsNothing(const char* driver) {
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 } // namespace
 
 Window::Window() = default;
@@ -62,6 +68,14 @@ bool Window::Open(const WindowConfig& config) {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Window: SDL video: ") + SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (ShowsNothing(driver) && !(asked && *asked)) {
+        Log::Error(std::string("Window: no display could be reached (SDL's fallback driver \"") + driver +
+                   "\" shows nothing)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     // A game pad is optional: the game is played without one as well.

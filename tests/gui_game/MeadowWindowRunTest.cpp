@@ -79,10 +79,19 @@ TEST_F(MeadowWindowRunTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
 }
 
 TEST_F(MeadowWindowRunTest, WithoutAWindowTheRunEndsWithItsOwnExitCode) {
-    // scripts/play falls back to a headless run on this code.
-    RunResult r = RunMeadow(Common() + " --seconds 0.2 2>&1", "SDL_VIDEODRIVER=nosuchdriver");
-    EXPECT_EQ(r.exitCode, 3) << r.out;
-    EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+    // scripts/play falls back to a headless run on this code. A display that does not answer must
+    // not leave the game running unseen on SDL's offscreen fallback.
+    std::string unused = ":4711";
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + unused.substr(1))) {
+        unused += "1";
+    }
+    for (const std::string& env : {std::string("SDL_VIDEODRIVER=nosuchdriver"),
+                                   "DISPLAY=" + unused + " WAYLAND_DISPLAY= XDG_RUNTIME_DIR="}) {
+        SCOPED_TRACE(env);
+        RunResult r = RunMeadow(Common() + " --seconds 0.2 2>&1", env);
+        EXPECT_EQ(r.exitCode, 3) << r.out;
+        EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+    }
 }
 
 // The window shows the loading while the game scene is built; one that cannot be built ends the
