@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "engine/render/ImGuiLayer.h"
+#include "engine/render/UiRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -44,10 +46,39 @@ protected:
         list.PopClipRect();
     }
 
-    std::vector<uint8_t> Frame(bool draw) {
+    // The UI's round shapes, half-transparent so that a pixel covered twice shows.
+    void DrawFills(bool retiled) {
+        ImDrawList& list = *imgui.backgroundList();
+        const ImU32 color = IM_COL32(240, 240, 250, 160);
+        const std::vector<std::function<void()>> fills = {
+            [&] {
+                list.AddRectFilled({35, 105}, {505, 180}, color, 28.f);
+            },
+            [&] {
+                list.AddRectFilled({35.3f, 190.6f}, {504.7f, 204.2f}, color, 13.f, ImDrawFlags_RoundCornersBottom);
+            },
+            [&] {
+                list.AddRectFilled({60.5f, 35.2f}, {155.5f, 80.2f}, color, 22.5f);
+            },
+            [&] {
+                list.AddCircleFilled({300.3f, 300.7f}, 61.f, color, 40);
+            },
+        };
+        for (const auto& fill : fills) {
+            const int firstIndex = list.IdxBuffer.Size, firstVertex = list.VtxBuffer.Size;
+            fill();
+            if (retiled) {
+                UiRenderer::RetileConvexFill(list, firstIndex, firstVertex);
+            }
+        }
+    }
+
+    std::vector<uint8_t> Frame(bool draw, const std::function<void()>& scene = {}) {
         renderer.RenderScene(nullptr, 0.f);
         imgui.NewFrame();
-        if (draw) {
+        if (scene) {
+            scene();
+        } else if (draw) {
             DrawScene();
         }
         imgui.Render();
@@ -100,6 +131,20 @@ TEST_F(UiDrawPassWindow, AFillStaysInsideItsClipRectangleAndTheNextClearIsWhole)
     // The pass leaves no scissor behind: the next frame clears the panels outside the last clip.
     const std::vector<uint8_t> cleared = Frame(false);
     EXPECT_EQ(cleared, empty);
+}
+
+TEST_F(UiDrawPassWindow, RetiledFillsCoverTheFansPixels) {
+    const std::vector<uint8_t> fans = Frame(true, [&] { DrawFills(false); });
+    const std::vector<uint8_t> retiled = Frame(true, [&] { DrawFills(true); });
+    const std::vector<uint8_t> empty = Frame(false);
+    ASSERT_EQ(fans.size(), retiled.size());
+    size_t differing = 0, covered = 0;
+    for (size_t i = 0; i < fans.size(); i += 4) {
+        differing += std::memcmp(&fans[i], &retiled[i], 3) != 0;
+        covered += std::memcmp(&fans[i], &empty[i], 3) != 0;
+    }
+    EXPECT_GT(covered, 40000u);
+    EXPECT_EQ(differing, 0u);
 }
 
 } // namespace
