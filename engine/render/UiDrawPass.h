@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/render/Shader.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,11 +51,15 @@ public:
 
 private:
     bool UploadFrame(const ImDrawData& data);
-    // The pass' state, with no texture bound and the textured program in use.
+    // The pass' state, with no texture bound and the textured pipeline in use.
     void SetState(const ImDrawData& data, int framebufferWidth);
 
-    Shader _textured;
-    Shader _solid;
+    enum { TEXTURED, SOLID };
+    unsigned int _vertexProgram = 0;
+    unsigned int _texturedProgram = 0;
+    unsigned int _solidProgram = 0;
+    unsigned int _pipelines[2] = {}; // textured, solid
+    int _projection = -1;
     unsigned int _vao = 0;
     unsigned int _vertexBuffer = 0;
     unsigned int _indexBuffer = 0;
