@@ -1,7 +1,6 @@
 #include "engine/render/UiDrawPass.h"
 
 #include "engine/core/Log.h"
-#include "engine/math/Math.h"
 
 #include <GL/glew.h>
 #include <imgui.h>
@@ -9,26 +8,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace meadow {
 
 namespace {
-
-// Separate stages, so that both fragment programs share one vertex program (the driver compiles
-// and keeps each program's code).
-const char* const VERSION = "#version 410 core\n";
 
 const char* const VERTEX_SOURCE = R"(
 uniform mat4 projection;
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
-out gl_PerVertex {
-    vec4 gl_Position;
-};
-layout(location = 0) out vec2 fragUv;
-layout(location = 1) out vec4 fragColor;
+out vec2 fragUv;
+out vec4 fragColor;
 void main() {
     fragUv = uv;
     fragColor = color;
@@ -38,42 +29,38 @@ void main() {
 
 const char* const TEXTURED_FRAGMENT = R"(
 uniform sampler2D image;
-layout(location = 0) in vec2 fragUv;
-layout(location = 1) in vec4 fragColor;
+in vec2 fragUv;
+in vec4 fragColor;
 out vec4 outColor;
 void main() {
     outColor = fragColor * texture(image, fragUv);
 }
 )";
 
+const char* const SOLID_VERTEX_SOURCE = R"(
+uniform mat4 projection;
+layout(location = 0) in vec2 position;
+layout(location = 2) in vec4 color;
+out vec4 fragColor;
+void main() {
+    fragColor = color;
+    gl_Position = projection * vec4(position, 0.0, 1.0);
+}
+)";
+
 const char* const SOLID_FRAGMENT = R"(
-layout(location = 1) in vec4 fragColor;
+in vec4 fragColor;
 out vec4 outColor;
 void main() {
     outColor = fragColor;
 }
 )";
 
-GLuint StageProgram(GLenum stage, const char* source, const char* name) {
-    const char* parts[] = {VERSION, source};
-    const GLuint program = glCreateShaderProgramv(stage, 2, parts);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[2048] = {};
-        glGetProgramInfoLog(program, sizeof info, nullptr, info);
-        Log::Error(std::string("UiDrawPass: program ") + name + ": " + info);
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 constexpr GLenum INDEX_TYPE = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
 
 // What the pass changes, read before and put back after.
 struct SavedState {
-    GLint program = 0, pipeline = 0, vao = 0, arrayBuffer = 0, activeTexture = 0, texture = 0;
+    GLint program = 0, vao = 0, arrayBuffer = 0, activeTexture = 0, texture = 0;
     GLint viewport[4] = {}, scissorBox[4] = {};
     GLint blendSrcRgb = 0, blendDstRgb = 0, blendSrcAlpha = 0, blendDstAlpha = 0;
     GLint blendEquationRgb = 0, blendEquationAlpha = 0;
@@ -81,7 +68,6 @@ struct SavedState {
 
     void Read() {
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &pipeline);
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
         glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
@@ -103,7 +89,6 @@ struct SavedState {
 
     void Restore() const {
         auto enable = [](GLenum cap, GLboolean on) { on ? glEnable(cap) : glDisable(cap); };
-        glBindProgramPipeline(static_cast<GLuint>(pipeline));
         glUseProgram(static_cast<GLuint>(program));
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
         glActiveTexture(static_cast<GLenum>(activeTexture));
@@ -139,20 +124,11 @@ bool UiDrawPass::Init() {
     if (_vao) {
         return true;
     }
-    _vertexProgram = StageProgram(GL_VERTEX_SHADER, VERTEX_SOURCE, "vertex");
-    _texturedProgram = StageProgram(GL_FRAGMENT_SHADER, TEXTURED_FRAGMENT, "textured");
-    _solidProgram = StageProgram(GL_FRAGMENT_SHADER, SOLID_FRAGMENT, "solid");
-    if (!_vertexProgram || !_texturedProgram || !_solidProgram) {
+    if (!_textured.Build("ui textured", VERTEX_SOURCE, TEXTURED_FRAGMENT) ||
+        !_solid.Build("ui solid", SOLID_VERTEX_SOURCE, SOLID_FRAGMENT)) {
         Release();
         return false;
     }
-    glGenProgramPipelines(2, _pipelines);
-    for (int i = 0; i < 2; ++i) {
-        glUseProgramStages(_pipelines[i], GL_VERTEX_SHADER_BIT, _vertexProgram);
-        glUseProgramStages(_pipelines[i], GL_FRAGMENT_SHADER_BIT, i == TEXTURED ? _texturedProgram : _solidProgram);
-    }
-    _projection = glGetUniformLocation(_vertexProgram, "projection");
-    glProgramUniform1i(_texturedProgram, glGetUniformLocation(_texturedProgram, "image"), 0);
     GLint boundVao = 0, boundBuffer = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundVao);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundBuffer);
@@ -171,6 +147,9 @@ bool UiDrawPass::Init() {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), offset(IM_OFFSETOF(ImDrawVert, col)));
     glBindVertexArray(static_cast<GLuint>(boundVao));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(boundBuffer));
+    _textured.Use();
+    _textured.SetInt("image", 0);
+    glUseProgram(0);
     return true;
 }
 
@@ -182,16 +161,8 @@ void UiDrawPass::Release() {
     }
     _vao = _vertexBuffer = _indexBuffer = 0;
     _vertexCapacity = _indexCapacity = 0;
-    if (_pipelines[0]) {
-        glDeleteProgramPipelines(2, _pipelines);
-    }
-    for (unsigned int* program : {&_vertexProgram, &_texturedProgram, &_solidProgram}) {
-        if (*program) {
-            glDeleteProgram(*program);
-        }
-        *program = 0;
-    }
-    _pipelines[0] = _pipelines[1] = 0;
+    _textured.Release();
+    _solid.Release();
 }
 
 void UiDrawPass::SetFontTexture(unsigned int texture, float whitePixelU, float whitePixelV) {
@@ -263,9 +234,10 @@ void UiDrawPass::SetState(const ImDrawData& data, int framebufferWidth) {
     const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
     const Matrix4 projection(Vector4(2.f / (r - l), 0.f, 0.f, 0.f), Vector4(0.f, 2.f / (t - b), 0.f, 0.f),
                              Vector4(0.f, 0.f, -1.f, 0.f), Vector4((r + l) / (l - r), (t + b) / (b - t), 0.f, 1.f));
-    glProgramUniformMatrix4fv(_vertexProgram, _projection, 1, GL_FALSE, &projection[0][0]);
-    glUseProgram(0); // a program in use would hide the pipeline
-    glBindProgramPipeline(_pipelines[TEXTURED]);
+    _solid.Use();
+    _solid.SetMatrix4("projection", projection);
+    _textured.Use();
+    _textured.SetMatrix4("projection", projection);
     glBindVertexArray(_vao);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
@@ -285,7 +257,7 @@ void UiDrawPass::Draw(const ImDrawData& data) {
         return;
     }
     SetState(data, width);
-    int pipeline = TEXTURED;
+    const Shader* program = &_textured;
     GLuint texture = 0;
     const ImVec2 origin = data.DisplayPos;
     const ImVec2 scale = data.FramebufferScale;
@@ -299,7 +271,7 @@ void UiDrawPass::Draw(const ImDrawData& data) {
                 }
                 // Whatever the callback changed, the next command starts from the pass' state.
                 SetState(data, width);
-                pipeline = TEXTURED;
+                program = &_textured;
                 texture = 0;
                 continue;
             }
@@ -312,10 +284,10 @@ void UiDrawPass::Draw(const ImDrawData& data) {
                       static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
             SplitRuns(list, cmd, _runs);
             for (const Run& run : _runs) {
-                const int wanted = run.textured ? TEXTURED : SOLID;
-                if (wanted != pipeline) {
-                    glBindProgramPipeline(_pipelines[wanted]);
-                    pipeline = wanted;
+                const Shader* wanted = run.textured ? &_textured : &_solid;
+                if (wanted != program) {
+                    wanted->Use();
+                    program = wanted;
                 }
                 const auto image = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId));
                 if (run.textured && image != texture) {

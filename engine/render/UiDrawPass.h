@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/Shader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,15 +53,11 @@ public:
 
 private:
     bool UploadFrame(const ImDrawData& data);
-    // The pass' state, with no texture bound and the textured pipeline in use.
+    // The pass' state, with no texture bound and the textured program in use.
     void SetState(const ImDrawData& data, int framebufferWidth);
 
-    enum { TEXTURED, SOLID };
-    unsigned int _vertexProgram = 0;
-    unsigned int _texturedProgram = 0;
-    unsigned int _solidProgram = 0;
-    unsigned int _pipelines[2] = {}; // textured, solid
-    int _projection = -1;
+    Shader _textured;
+    Shader _solid;
     unsigned int _vao = 0;
     unsigned int _vertexBuffer = 0;
     unsigned int _indexBuffer = 0;
