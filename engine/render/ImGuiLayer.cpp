@@ -5,7 +5,6 @@
 
 #include <GL/glew.h>
 #include <SDL2/SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -29,12 +28,13 @@ bool ImGuiLayer::Init(Window& window) {
     ImGui::StyleColorsDark();
     ImGui::GetStyle().WindowRounding = 6.f;
     ImGui::GetStyle().Alpha = 0.95f;
-    if (!ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext()) ||
-        !ImGui_ImplOpenGL3_Init("#version 330 core")) {
-        Log::Error("ImGuiLayer: back ends failed to start");
+    if (!ImGui_ImplSDL2_InitForOpenGL(window.handle(), window.glContext()) || !_drawPass.Init()) {
+        Log::Error("ImGuiLayer: back end or draw pass failed to start");
         Shutdown();
         return false;
     }
+    io.BackendRendererName = "meadow_ui_draw_pass";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset; // lists past 64 k vertices
     return true;
 }
 
@@ -47,9 +47,8 @@ void ImGuiLayer::Shutdown() {
         glDeleteTextures(1, &_fontTexture);
         _fontTexture = 0;
     }
-    if (ImGui::GetIO().BackendRendererUserData) {
-        ImGui_ImplOpenGL3_Shutdown();
-    }
+    _drawPass.Release();
+    ImGui::GetIO().BackendRendererName = nullptr;
     if (ImGui::GetIO().BackendPlatformUserData) {
         ImGui_ImplSDL2_Shutdown();
     }
@@ -79,7 +78,6 @@ bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
 }
 
 void ImGuiLayer::NewFrame() {
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     if (!_fontTexture) {
@@ -92,17 +90,15 @@ void ImGuiLayer::NewFrame() {
 void ImGuiLayer::Render() {
     ImGui::Render();
     UploadChangedFontTexels();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    _drawPass.Draw(*ImGui::GetDrawData());
     _fonts.EndFrame();
 }
 
-// The back end makes an RGBA texture and keeps an RGBA copy of the atlas (4 MB each at 1024 x
-// 1024). Glyphs are white, so one channel holds them: the texture reads it as alpha under white
-// (the back end's shader is left as it is), and only the one-channel copy stays, where outline
+// Glyphs are white, so one channel holds them: the texture reads it as alpha under white, and
+// only the atlas' one-channel copy is kept (4 MB less than RGBA at 1024 x 1024), where outline
 // glyphs are written.
 void ImGuiLayer::MakeFontTexture() {
     ImGuiIO& io = ImGui::GetIO();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
@@ -124,6 +120,7 @@ void ImGuiLayer::MakeFontTexture() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(_fontTexture)));
+    _drawPass.SetFontTexture(_fontTexture, io.Fonts->TexUvWhitePixel.x, io.Fonts->TexUvWhitePixel.y);
 }
 
 void ImGuiLayer::UploadChangedFontTexels() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/UiDrawPass.h"
 #include "engine/render/UiFonts.h"
 
 union SDL_Event;
@@ -10,7 +11,7 @@ namespace meadow {
 
 class Window;
 
-// The ImGui context with its SDL2 and OpenGL 3 back ends, for the UI draw lists and the debug
+// The ImGui context with its SDL2 back end and our draw pass, for the UI draw lists and the debug
 // overlay. One frame: NewFrame, draw, Render (before the buffers are swapped).
 class ImGuiLayer {
 public:
@@ -29,6 +30,7 @@ public:
     void Render();
 
     const UiFonts& fonts() const { return _fonts; }
+    UiDrawPass& drawPass() { return _drawPass; }
     // The list drawn under every ImGui window: the game's UI goes there.
     ImDrawList* backgroundList() const;
     // Screen pixels to ImGui's points (they differ on HiDPI screens).
@@ -37,12 +39,13 @@ public:
 private:
     // Outline glyphs made while drawing reach the font texture before it is drawn with.
     void UploadChangedFontTexels();
-    // The font texture as one channel, taking the place of the back end's RGBA copy.
+    // The font texture as one channel (glyphs are white).
     void MakeFontTexture();
 
     ImGuiContext* _context = nullptr;
     Window* _window = nullptr;
     UiFonts _fonts;
+    UiDrawPass _drawPass;
     float _pixelToPoint = 1.f;
     unsigned int _fontTexture = 0;
 };

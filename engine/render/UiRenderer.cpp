@@ -67,7 +67,97 @@ float CornerRadius(UiRenderer::Shape shape, const Rect& r) {
     }
 }
 
+// Tiles a convex polygon of n points (point i is vertex first + stride i, index base + stride i) as
+// a strip: the two chains from the point at one end of its longer side are walked together, each
+// step taking the shorter new inner edge, so that inner edges cross the shape the short way. Any
+// such walk tiles a convex polygon; the triangles keep the polygon's turn.
+void StripFill(ImDrawIdx* out, const ImDrawVert* first, unsigned int base, unsigned int stride, unsigned int n) {
+    float minX = first[0].pos.x, maxX = minX, minY = first[0].pos.y, maxY = minY;
+    for (unsigned int i = 1; i < n; ++i) {
+        const ImVec2& p = first[stride * i].pos;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const bool alongX = maxX - minX >= maxY - minY;
+    auto along = [&](unsigned int i) { return alongX ? first[stride * i].pos.x : first[stride * i].pos.y; };
+    unsigned int start = 0;
+    for (unsigned int i = 1; i < n; ++i) {
+        if (along(i) < along(start)) {
+            start = i;
+        }
+    }
+    auto distance2 = [&](unsigned int a, unsigned int b) {
+        const ImVec2 &p = first[stride * a].pos, &q = first[stride * b].pos;
+        return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+    };
+    auto next = [n](unsigned int i) { return i + 1 == n ? 0 : i + 1; };
+    auto prev = [n](unsigned int i) { return i == 0 ? n - 1 : i - 1; };
+    auto emit = [&](unsigned int a, unsigned int b, unsigned int c) {
+        out[0] = static_cast<ImDrawIdx>(base + stride * a);
+        out[1] = static_cast<ImDrawIdx>(base + stride * b);
+        out[2] = static_cast<ImDrawIdx>(base + stride * c);
+        out += 3;
+    };
+    // The chains start together at the first point; the first step makes no triangle yet.
+    unsigned int i = start, j = start;
+    while (next(i) != j) {
+        const unsigned int ni = next(i), nj = prev(j);
+        // The step whose new inner edge is the shorter.
+        if (distance2(ni, j) <= distance2(i, nj)) {
+            if (i != j) {
+                emit(i, ni, j);
+            }
+            i = ni;
+        } else {
+            if (i != j) {
+                emit(i, nj, j);
+            }
+            j = nj;
+        }
+    }
+}
+
+// Runs a draw call of a convex fill, then re-tiles what it added.
+template <class Fill> void ConvexFill(ImDrawList& list, Fill&& fill) {
+    const int firstIndex = list.IdxBuffer.Size;
+    const int firstVertex = list.VtxBuffer.Size;
+    fill();
+    UiRenderer::RetileConvexFill(list, firstIndex, firstVertex);
+}
+
 } // namespace
+
+void UiRenderer::RetileConvexFill(ImDrawList& list, int firstIndex, int firstVertex) {
+    const int vertices = list.VtxBuffer.Size - firstVertex;
+    const int indices = list.IdxBuffer.Size - firstIndex;
+    // ImGui's convex fill of n points: anti-aliased, an inner and an outer vertex a point and the
+    // fan's 3 (n - 2) indices before the rim's 6 n; plain, n vertices and the fan alone.
+    int n = 0;
+    unsigned int stride = 0;
+    if (vertices % 2 == 0 && indices == 3 * (vertices / 2 - 2) + 6 * (vertices / 2)) {
+        n = vertices / 2;
+        stride = 2;
+    } else if (indices == 3 * (vertices - 2)) {
+        n = vertices;
+        stride = 1;
+    }
+    if (n < 5) {
+        return; // a fan of up to four points has no slivers to spare
+    }
+    ImDrawIdx* fan = list.IdxBuffer.Data + firstIndex;
+    const unsigned int base = fan[0];
+    // The fan (0, i - 1, i) over the points, as ImGui writes it; anything else is left as it is.
+    for (int i = 2; i < n; ++i) {
+        const ImDrawIdx* t = fan + 3 * (i - 2);
+        if (t[0] != base || t[1] != base + stride * static_cast<unsigned int>(i - 1) ||
+            t[2] != base + stride * static_cast<unsigned int>(i)) {
+            return;
+        }
+    }
+    StripFill(fan, list.VtxBuffer.Data + firstVertex, base, stride, static_cast<unsigned int>(n));
+}
 
 UiRenderer::Shape UiRenderer::ShapeOf(const Image& image) {
     if (const Transform* parent = image.transform()->parent()) {
@@ -153,8 +243,10 @@ void UiRenderer::DrawBandBelow(ImDrawList& list, const UiDrawItem& item, float f
     const float radius = CornerRadius(ShapeOf(*static_cast<const Image*>(item.graphic)), r);
     // Corners as the whole shape has them (ImGui keeps a radius under half the shorter side).
     const float rounding = std::min(radius, std::min(r.width, r.height) * 0.5f - 1.f);
-    list.AddRectFilled(Pt(Vector2(r.x, from), scale), Pt(r.max(), scale), ToImColor(item.color),
-                       std::max(rounding, 0.f) * scale, rounding > 0.f ? ImDrawFlags_RoundCornersBottom : 0);
+    ConvexFill(list, [&] {
+        list.AddRectFilled(Pt(Vector2(r.x, from), scale), Pt(r.max(), scale), ToImColor(item.color),
+                           std::max(rounding, 0.f) * scale, rounding > 0.f ? ImDrawFlags_RoundCornersBottom : 0);
+    });
     ++_itemsDrawn;
     if (item.clipped) {
         list.PopClipRect();
@@ -241,22 +333,24 @@ void UiRenderer::DrawImage(ImDrawList& list, const Image& image, const UiDrawIte
     case Shape::Rounded:
     case Shape::Pill: {
         const float radius = std::min(CornerRadius(shape, item.screenRect), std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f);
-        list.AddRectFilled(Pt(lo, scale), Pt(hi, scale), color, radius * scale);
+        ConvexFill(list, [&] { list.AddRectFilled(Pt(lo, scale), Pt(hi, scale), color, radius * scale); });
         break;
     }
     case Shape::Ellipse: {
         Vector2 c = (lo + hi) * 0.5f;
         Vector2 r = (hi - lo) * 0.5f;
         int segments = std::clamp(static_cast<int>(std::max(r.x, r.y) * 0.5f), 16, 64);
-        if (std::fabs(r.x - r.y) < 0.5f) {
-            list.AddCircleFilled(Pt(c, scale), r.x * scale, color, segments);
-        } else {
-            for (int i = 0; i < segments; ++i) {
-                float a = 2.f * Mathf::PI * i / segments;
-                list.PathLineTo(Pt(c + Vector2(std::cos(a) * r.x, std::sin(a) * r.y), scale));
+        ConvexFill(list, [&] {
+            if (std::fabs(r.x - r.y) < 0.5f) {
+                list.AddCircleFilled(Pt(c, scale), r.x * scale, color, segments);
+            } else {
+                for (int i = 0; i < segments; ++i) {
+                    float a = 2.f * Mathf::PI * i / segments;
+                    list.PathLineTo(Pt(c + Vector2(std::cos(a) * r.x, std::sin(a) * r.y), scale));
+                }
+                list.PathFillConvex(color);
             }
-            list.PathFillConvex(color);
-        }
+        });
         break;
     }
     }

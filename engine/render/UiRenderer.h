@@ -49,6 +49,13 @@ public:
     void AddOutlinedText(ImDrawList& list, const UiFonts& fonts, ImFont& font, float size, ImVec2 pos,
                          unsigned int fill, unsigned int outline, float outlineWidth, const std::string& line);
 
+    // ImGui fills a convex shape as a fan from its first point: long slivers across the shape, and a
+    // software rasteriser pays for each sliver's edges block by block. Re-tiles the fill that was
+    // added to the list since (firstIndex, firstVertex) as a strip along the shape's longer side, so
+    // that every inner edge crosses it the short way. Same points, same covered pixels; the
+    // anti-aliased rim stays as it is. A fill of another shape is left alone.
+    static void RetileConvexFill(ImDrawList& list, int firstIndex, int firstVertex);
+
 private:
     // True when the next item, opaque and of the same shape, covers all of this one but a band
     // along its bottom, which starts at screen y `from`.

@@ -13,7 +13,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace meadow {
@@ -512,6 +516,140 @@ TEST_F(UiRendererTest, ADropShadowIsDrawnOnlyWhereItsCoverLeavesItSeen) {
             EXPECT_GT(shadowArea, c.extent);
         }
         panel->SetActive(false);
+    }
+}
+
+TEST_F(UiRendererTest, ConvexFillsAreRetiledWithoutSliversOverTheSamePoints) {
+    const ImU32 color = IM_COL32(250, 250, 250, 255);
+    struct Case {
+        const char* what;
+        bool antiAliased;
+        bool slivers; // the fan's triangles are long slivers across the shape
+        std::function<void(ImDrawList&)> fill;
+    };
+    const std::vector<Case> cases = {
+        {"rounded panel", true, true,
+         [&](ImDrawList& l) {
+             l.AddRectFilled({35, 105}, {505, 180}, color, 28.f);
+         }},
+        {"pill", true, true,
+         [&](ImDrawList& l) {
+             l.AddRectFilled({60, 35}, {155, 80}, color, 22.5f);
+         }},
+        {"bottom band", true, true,
+         [&](ImDrawList& l) {
+             l.AddRectFilled({35, 170}, {505, 184}, color, 13.f, ImDrawFlags_RoundCornersBottom);
+         }},
+        {"coin", true, false,
+         [&](ImDrawList& l) {
+             l.AddCircleFilled({200, 60}, 30.f, color, 40);
+         }},
+        {"plain circle", false, false,
+         [&](ImDrawList& l) {
+             l.AddCircleFilled({200, 60}, 30.f, color, 40);
+         }},
+    };
+    // Inner edges longer than 1.5 times the shape's short side, each counted once: each costs the
+    // rasteriser a row of partly covered blocks on both of its sides.
+    auto longInnerEdges = [](const ImDrawList& l, int from, int to) {
+        float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+        for (int t = from; t < to; ++t) {
+            const ImVec2 p = l.VtxBuffer[l.IdxBuffer[t]].pos;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        const float limit = 1.5f * std::min(x1 - x0, y1 - y0);
+        std::map<std::pair<ImDrawIdx, ImDrawIdx>, int> sides; // an inner edge has two
+        for (int t = from; t < to; t += 3) {
+            for (int k = 0; k < 3; ++k) {
+                const ImDrawIdx a = l.IdxBuffer[t + k], b = l.IdxBuffer[t + (k + 1) % 3];
+                const ImVec2 p = l.VtxBuffer[a].pos, q = l.VtxBuffer[b].pos;
+                if (std::hypot(q.x - p.x, q.y - p.y) > limit) {
+                    ++sides[{std::min(a, b), std::max(a, b)}];
+                }
+            }
+        }
+        return static_cast<size_t>(
+            std::count_if(sides.begin(), sides.end(), [](const auto& e) { return e.second == 2; }));
+    };
+    auto signedArea = [](const ImDrawList& l, int t) {
+        const ImVec2 a = l.VtxBuffer[l.IdxBuffer[t]].pos, b = l.VtxBuffer[l.IdxBuffer[t + 1]].pos,
+                     c = l.VtxBuffer[l.IdxBuffer[t + 2]].pos;
+        return 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    };
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        if (!c.antiAliased) {
+            list->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+        }
+        list->AddText({0, 0}, color, "x"); // the fill need not start the list
+        const int firstIndex = list->IdxBuffer.Size;
+        const int firstVertex = list->VtxBuffer.Size;
+        c.fill(*list);
+        const std::vector<ImDrawIdx> fan(list->IdxBuffer.begin(), list->IdxBuffer.end());
+        const int points = (list->VtxBuffer.Size - firstVertex) / (c.antiAliased ? 2 : 1);
+        const int fillEnd = firstIndex + 3 * (points - 2);
+        const size_t fanLongEdges = longInnerEdges(*list, firstIndex, fillEnd);
+        std::vector<double> fanAreas;
+        for (int t = firstIndex; t < fillEnd; t += 3) {
+            fanAreas.push_back(signedArea(*list, t));
+        }
+
+        UiRenderer::RetileConvexFill(*list, firstIndex, firstVertex);
+        ASSERT_EQ(list->IdxBuffer.Size, static_cast<int>(fan.size()));
+        // What precedes the fill and its anti-aliased rim are as they were.
+        EXPECT_TRUE(std::equal(fan.begin(), fan.begin() + firstIndex, list->IdxBuffer.begin()));
+        EXPECT_TRUE(std::equal(fan.begin() + fillEnd, fan.end(), list->IdxBuffer.begin() + fillEnd));
+        // The same points tiled again: every triangle turns the fan's way and together they cover
+        // the fan's area, so nothing overlaps and nothing is left open.
+        double fanArea = 0, area = 0;
+        for (double a : fanAreas) {
+            fanArea += a;
+        }
+        std::multiset<ImDrawIdx> fanPoints(fan.begin() + firstIndex, fan.begin() + fillEnd);
+        std::multiset<ImDrawIdx> usedPoints(list->IdxBuffer.begin() + firstIndex, list->IdxBuffer.begin() + fillEnd);
+        EXPECT_EQ(std::set<ImDrawIdx>(fanPoints.begin(), fanPoints.end()),
+                  std::set<ImDrawIdx>(usedPoints.begin(), usedPoints.end()));
+        for (int t = firstIndex; t < fillEnd; t += 3) {
+            const double a = signedArea(*list, t);
+            EXPECT_GE(a * fanArea, 0.0);
+            area += a;
+        }
+        EXPECT_NEAR(area, fanArea, std::fabs(fanArea) * 1e-4);
+        // Across a panel, a pill or a band, one diagonal at most where the fan had many slivers.
+        EXPECT_LE(longInnerEdges(*list, firstIndex, fillEnd), 1u);
+        if (c.slivers) {
+            EXPECT_GT(fanLongEdges, 4u);
+        }
+    }
+}
+
+TEST_F(UiRendererTest, OtherShapesAreNotRetiled) {
+    const ImU32 color = IM_COL32(250, 250, 250, 255);
+    const std::vector<std::function<void(ImDrawList&)>> draws = {
+        [&](ImDrawList& l) {
+            l.AddRectFilled({10, 10}, {100, 60}, color);
+        },
+        [&](ImDrawList& l) {
+            l.AddText({10, 10}, color, "Sound on");
+        },
+        [&](ImDrawList& l) {
+            l.AddRect({10, 10}, {100, 60}, color, 8.f, 0, 3.f);
+        },
+    };
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    for (size_t i = 0; i < draws.size(); ++i) {
+        SCOPED_TRACE(i);
+        list->_ResetForNewFrame();
+        list->PushClipRectFullScreen();
+        list->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        draws[i](*list);
+        const std::vector<ImDrawIdx> before(list->IdxBuffer.begin(), list->IdxBuffer.end());
+        UiRenderer::RetileConvexFill(*list, 0, 0);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), list->IdxBuffer.begin()));
     }
 }
 
