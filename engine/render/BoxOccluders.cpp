@@ -38,6 +38,16 @@ void BoxOccluders::Offer(const Bounds& box) {
         DistanceToBox(shrunk, _eye) <= _reach) {
         return;
     }
+    // What an occluder hidden behind another would hide, that other hides too (the layers under an
+    // island's ground): such a box takes no place.
+    for (const Bounds& kept : _boxes) {
+        if (HidesCorners(kept, shrunk)) {
+            return;
+        }
+    }
+    _boxes.erase(
+        std::remove_if(_boxes.begin(), _boxes.end(), [&](const Bounds& kept) { return HidesCorners(shrunk, kept); }),
+        _boxes.end());
     if (_boxes.size() == CAPACITY) {
         auto smallest = std::min_element(_boxes.begin(), _boxes.end(), [](const Bounds& a, const Bounds& b) {
             return SurfaceArea(a) < SurfaceArea(b);
@@ -72,7 +82,9 @@ bool BoxOccluders::Hides(const Bounds& occluder, const Vector3& point) const {
         }
         enter = std::max(enter, t0);
         leave = std::min(leave, t1);
-        if (enter > leave) {
+        // A point on the shrunk box's face (a core's corner on its footprint's edge, a layer's top
+        // level with it) is hidden whatever the rounding: it lies MARGIN inside the real box.
+        if (enter > leave + 1e-5f) {
             return false;
         }
     }
@@ -101,6 +113,15 @@ bool BoxOccluders::Hides(const Bounds& bounds) const {
     return false;
 }
 
+// Seen from above, a core that keeps a piece of the layer on every side is hidden once its top is:
+// a sight line to the rest of the core crosses the top within the core (through the occluder) or
+// passes through a piece drawn around it first.
+bool BoxOccluders::TopHides(const Bounds& layer, const Bounds& core) const {
+    const Vector3 lo = layer.min();
+    const Vector3 hi = layer.max();
+    return _eye.y > hi.y && core.min().x > lo.x && core.max().x < hi.x && core.min().z > lo.z && core.max().z < hi.z;
+}
+
 bool BoxOccluders::HiddenCore(const Bounds& bounds, Bounds& core) const {
     const Vector3 lo = bounds.min();
     const Vector3 hi = bounds.max();
@@ -122,7 +143,8 @@ bool BoxOccluders::HiddenCore(const Bounds& bounds, Bounds& core) const {
             continue;
         }
         const Bounds candidate = Bounds::FromMinMax(clo, chi);
-        if (HidesCorners(occluder, candidate)) {
+        if (TopHides(bounds, candidate) ? HidesCorners(occluder, Bounds::FromMinMax({clo.x, hi.y, clo.z}, chi))
+                                        : HidesCorners(occluder, candidate)) {
             core = candidate;
             largest = area;
             found = true;

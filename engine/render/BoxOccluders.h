@@ -16,7 +16,7 @@ namespace meadow {
 // occluder is hidden whole.
 class BoxOccluders {
 public:
-    // Occluders kept per frame: the largest offered.
+    // Occluders kept per frame: the largest offered that no other hides.
     static constexpr size_t CAPACITY = 16;
     // Boxes are shrunk by this much before testing, so that a surface touching an occluder's face
     // is never taken for hidden.
@@ -25,7 +25,8 @@ public:
     // The eye of the frame and its near plane distance: an occluder within reach of the near plane
     // may be clipped open, so it hides nothing.
     void Begin(const Vector3& eye, float nearPlane);
-    // A solid, opaque box in world space that writes depth.
+    // A solid, opaque box in world space that writes depth. A box hidden behind a kept one is dropped,
+    // and one that hides a kept one takes its place.
     void Offer(const Bounds& box);
     size_t size() const { return _boxes.size(); }
 
@@ -35,11 +36,14 @@ public:
     // an island): the part of bounds within an occluder's footprint (x and z), at its full height,
     // when that part is hidden, the largest such part of all occluders (the sea is hidden under the
     // shallows around an island, not only under the island); false when no occluder hides one.
+    // Seen from above, a core with the layer around it on every side needs only its top hidden (the
+    // island's ground under a field's soil): the pieces around it hide the rest.
     bool HiddenCore(const Bounds& bounds, Bounds& core) const;
 
 private:
     bool Hides(const Bounds& occluder, const Vector3& point) const;
     bool HidesCorners(const Bounds& occluder, const Bounds& bounds) const;
+    bool TopHides(const Bounds& layer, const Bounds& core) const;
 
     Vector3 _eye{0.f};
     float _reach = 0.f;
