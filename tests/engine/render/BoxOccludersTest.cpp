@@ -177,5 +177,33 @@ TEST(BoxOccludersTest, AnOccluderHiddenByAnotherTakesNoPlace) {
     }
 }
 
+// A restaurant's floor is two boxes two centimetres thick, thinner than twice the margin: each
+// still hides what lies under it, and nothing that stands or lies on it.
+TEST(BoxOccludersTest, AFloorThinnerThanTheMarginsHidesWhatLiesUnderIt) {
+    const Bounds border = Box({2.3f, -0.01f, -21.7f}, {15.7f, 0.01f, -7.5f});
+    const Bounds floor = Box({2.5f, 0.f, -21.5f}, {15.5f, 0.02f, -7.7f});
+    BoxOccluders occluders;
+    occluders.Begin({9.f, 16.f, -26.f}, 0.3f);
+    occluders.Offer(kGrass);
+    occluders.Offer(border);
+    occluders.Offer(floor);
+    EXPECT_EQ(occluders.size(), 3u);
+    Bounds core;
+    ASSERT_TRUE(occluders.HiddenCore(kGrass, core)) << "the ground under the border";
+    EXPECT_NEAR(core.min().x, border.min().x + BoxOccluders::MARGIN, 1e-3f);
+    ASSERT_TRUE(occluders.HiddenCore(border, core)) << "the border under the floor";
+    EXPECT_NEAR(core.min().x, floor.min().x + BoxOccluders::MARGIN, 1e-3f);
+    EXPECT_FALSE(occluders.HiddenCore(floor, core)) << "the floor itself";
+    const Case standing[] = {
+        {"the floor itself", {}, floor, false},
+        {"a counter standing on the floor", {}, Box({8.f, 0.02f, -16.f}, {11.f, 0.8f, -15.f}), false},
+        {"a pad lying on the floor", {}, Box({11.f, 0.02f, -10.f}, {13.f, 0.04f, -8.f}), false},
+    };
+    for (const Case& c : standing) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(occluders.Hides(c.box), c.hidden);
+    }
+}
+
 } // namespace
 } // namespace meadow
