@@ -135,8 +135,8 @@ TEST_F(RendererWindow, LayersUnderTheGroundAreSkippedWithoutChangingThePicture) 
 }
 
 // A field on the island under the game camera: a soil border box lying in the ground's top and the
-// soil on it. The ground and the border are drawn around the cores their covers hide, the near
-// sides seen under the covers' edges included, and the picture is the one whole boxes make.
+// soil on it. The ground and the border keep their sides and have their tops drawn around the
+// cores their covers hide: the picture is the one whole boxes make, for fewer fragments.
 TEST_F(RendererWindow, GroundUnderAFieldIsDrawnAroundItWithoutChangingThePicture) {
     Material* grass = Material::GetOrCreate("GuiFieldGrass");
     grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
@@ -158,10 +158,18 @@ TEST_F(RendererWindow, GroundUnderAFieldIsDrawnAroundItWithoutChangingThePicture
         window.SwapBuffers();
         return pixels;
     };
+    const bool counting = renderer.SetCounting(true);
     const std::vector<uint8_t> divided = draw(0.f);
     EXPECT_EQ(renderer.stats().divided, 2u) << "the ground and the border";
+    const uint64_t dividedFragments = renderer.stats().fragments;
     const std::vector<uint8_t> whole = draw(0.01f);
     EXPECT_EQ(renderer.stats().divided, 0u);
+    if (counting) {
+        // The field covers about a third of the view: its layers under the soil are not shaded.
+        EXPECT_LT(dividedFragments * 10, renderer.stats().fragments * 8)
+            << dividedFragments << " against " << renderer.stats().fragments;
+        renderer.SetCounting(false);
+    }
     ASSERT_EQ(divided.size(), whole.size());
     size_t differing = 0, borderSeen = 0;
     for (size_t i = 0; i < divided.size(); i += 4) {
