@@ -180,8 +180,9 @@ TEST(BoxOccludersTest, AnOccluderHiddenByAnotherTakesNoPlace) {
 // A restaurant's floor is two boxes two centimetres thick, thinner than twice the margin: each
 // still hides what lies under it, and nothing that stands or lies on it.
 TEST(BoxOccludersTest, AFloorThinnerThanTheMarginsHidesWhatLiesUnderIt) {
-    const Bounds border = Box({2.3f, -0.01f, -21.7f}, {15.7f, 0.01f, -7.5f});
-    const Bounds floor = Box({2.5f, 0.f, -21.5f}, {15.5f, 0.02f, -7.7f});
+    // The border's top lies above the floor's middle, 8 mm under its top.
+    const Bounds border = Box({2.3f, -0.006f, -21.7f}, {15.7f, 0.014f, -7.5f});
+    const Bounds floor = Box({2.5f, 0.002f, -21.5f}, {15.5f, 0.022f, -7.7f});
     BoxOccluders occluders;
     occluders.Begin({9.f, 16.f, -26.f}, 0.3f);
     occluders.Offer(kGrass);
@@ -196,13 +197,29 @@ TEST(BoxOccludersTest, AFloorThinnerThanTheMarginsHidesWhatLiesUnderIt) {
     EXPECT_FALSE(occluders.HiddenCore(floor, core)) << "the floor itself";
     const Case standing[] = {
         {"the floor itself", {}, floor, false},
-        {"a counter standing on the floor", {}, Box({8.f, 0.02f, -16.f}, {11.f, 0.8f, -15.f}), false},
-        {"a pad lying on the floor", {}, Box({11.f, 0.02f, -10.f}, {13.f, 0.04f, -8.f}), false},
+        {"a counter standing on the floor", {}, Box({8.f, 0.022f, -16.f}, {11.f, 0.8f, -15.f}), false},
+        {"a pad lying on the floor", {}, Box({11.f, 0.022f, -10.f}, {13.f, 0.042f, -8.f}), false},
     };
     for (const Case& c : standing) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(occluders.Hides(c.box), c.hidden);
     }
+}
+
+// The far island's many wide layers rank under the field in front of the eye.
+TEST(BoxOccludersTest, KeepsTheOccludersLargestToTheEye) {
+    const Bounds border = Box({-6.55f, -0.01f, 5.45f}, {6.55f, 0.02f, 12.55f});
+    BoxOccluders occluders;
+    occluders.Begin({0.f, 16.f, -11.5f}, 0.3f);
+    occluders.Offer(kGrass);
+    for (size_t i = 0; i < BoxOccluders::CAPACITY; ++i) {
+        const float x = -160.f + 20.f * static_cast<float>(i);
+        occluders.Offer(Box({x, -1.f, 120.f}, {x + 18.f, 0.f, 160.f}));
+    }
+    occluders.Offer(border);
+    Bounds core;
+    ASSERT_TRUE(occluders.HiddenCore(kGrass, core));
+    EXPECT_NEAR(core.max().z, border.max().z - BoxOccluders::MARGIN, 1e-3f);
 }
 
 } // namespace
