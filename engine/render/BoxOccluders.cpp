@@ -17,9 +17,17 @@ float DistanceToBox(const Bounds& box, const Vector3& p) {
     return glm::length(d);
 }
 
-bool SameBox(const Bounds& a, const Bounds& b) {
-    return glm::all(glm::lessThanEqual(glm::abs(a.center - b.center), Vector3(1e-4f))) &&
-           glm::all(glm::lessThanEqual(glm::abs(a.extents - b.extents), Vector3(1e-4f)));
+// A box thinner than four margins shrinks by a quarter of its thickness instead: a floor two
+// centimetres thick still hides the layers under it, and what touches its faces stays clear.
+Bounds Shrunk(const Bounds& box) {
+    return {box.center, box.extents - glm::min(Vector3(BoxOccluders::MARGIN), box.extents * 0.25f)};
+}
+
+// Whether the occluder is the box itself, as Offer shrank it.
+bool ShrunkFrom(const Bounds& occluder, const Bounds& box) {
+    const Bounds shrunk = Shrunk(box);
+    return glm::all(glm::lessThanEqual(glm::abs(occluder.center - shrunk.center), Vector3(1e-4f))) &&
+           glm::all(glm::lessThanEqual(glm::abs(occluder.extents - shrunk.extents), Vector3(1e-4f)));
 }
 
 } // namespace
@@ -33,16 +41,29 @@ void BoxOccluders::Begin(const Vector3& eye, float nearPlane) {
 }
 
 void BoxOccluders::Offer(const Bounds& box) {
-    Bounds shrunk{box.center, box.extents - Vector3(MARGIN)};
-    if (shrunk.extents.x <= 0.f || shrunk.extents.y <= 0.f || shrunk.extents.z <= 0.f ||
-        DistanceToBox(shrunk, _eye) <= _reach) {
+    const Bounds shrunk = Shrunk(box);
+    if (glm::any(glm::lessThan(box.extents, Vector3(THINNEST * 0.5f))) || DistanceToBox(shrunk, _eye) <= _reach) {
         return;
     }
+    // What an occluder hidden behind another would hide, that other hides too (the layers under an
+    // island's ground): such a box takes no place.
+    for (const Bounds& kept : _boxes) {
+        if (HidesCorners(kept, shrunk)) {
+            return;
+        }
+    }
+    _boxes.erase(
+        std::remove_if(_boxes.begin(), _boxes.end(), [&](const Bounds& kept) { return HidesCorners(shrunk, kept); }),
+        _boxes.end());
     if (_boxes.size() == CAPACITY) {
-        auto smallest = std::min_element(_boxes.begin(), _boxes.end(), [](const Bounds& a, const Bounds& b) {
-            return SurfaceArea(a) < SurfaceArea(b);
-        });
-        if (SurfaceArea(*smallest) >= SurfaceArea(shrunk)) {
+        // The box's size as the eye sees it, roughly: a field near by outranks a far island's rocks.
+        auto seen = [&](const Bounds& b) {
+            const float d = DistanceToBox(b, _eye);
+            return SurfaceArea(b) / std::max(d * d, 1.f);
+        };
+        auto smallest = std::min_element(_boxes.begin(), _boxes.end(),
+                                         [&](const Bounds& a, const Bounds& b) { return seen(a) < seen(b); });
+        if (seen(*smallest) >= seen(shrunk)) {
             return;
         }
         *smallest = shrunk;
@@ -72,7 +93,9 @@ bool BoxOccluders::Hides(const Bounds& occluder, const Vector3& point) const {
         }
         enter = std::max(enter, t0);
         leave = std::min(leave, t1);
-        if (enter > leave) {
+        // A point on the shrunk box's face (a core's corner on its footprint's edge, a layer's top
+        // level with it) is hidden whatever the rounding: it lies MARGIN inside the real box.
+        if (enter > leave + 2e-6f) {
             return false;
         }
     }
@@ -93,21 +116,29 @@ bool BoxOccluders::HidesCorners(const Bounds& occluder, const Bounds& bounds) co
 
 bool BoxOccluders::Hides(const Bounds& bounds) const {
     for (const Bounds& occluder : _boxes) {
-        if (!SameBox(Bounds{occluder.center, occluder.extents + Vector3(MARGIN)}, bounds) &&
-            HidesCorners(occluder, bounds)) {
+        if (!ShrunkFrom(occluder, bounds) && HidesCorners(occluder, bounds)) {
             return true;
         }
     }
     return false;
 }
 
-bool BoxOccluders::HiddenCore(const Bounds& bounds, Bounds& core) const {
+// A sight line to the rest of such a core crosses the layer's top within a core (through its
+// occluder) or where the top is drawn, or enters through the layer's sides, drawn whole; so it
+// holds for the cores of the pieces of the top as well.
+bool BoxOccluders::SeenFromAbove(const Bounds& layer, const Bounds& core) const {
+    const Vector3 lo = layer.min();
+    const Vector3 hi = layer.max();
+    return _eye.y > hi.y && core.min().x > lo.x && core.max().x < hi.x && core.min().z > lo.z && core.max().z < hi.z;
+}
+
+bool BoxOccluders::HiddenCore(const Bounds& bounds, Bounds& core, const Bounds* layer) const {
     const Vector3 lo = bounds.min();
     const Vector3 hi = bounds.max();
     bool found = false;
     float largest = 0.f;
     for (const Bounds& occluder : _boxes) {
-        if (SameBox(Bounds{occluder.center, occluder.extents + Vector3(MARGIN)}, bounds)) {
+        if (ShrunkFrom(occluder, bounds)) {
             continue;
         }
         const Vector3 olo = occluder.min();
@@ -122,7 +153,9 @@ bool BoxOccluders::HiddenCore(const Bounds& bounds, Bounds& core) const {
             continue;
         }
         const Bounds candidate = Bounds::FromMinMax(clo, chi);
-        if (HidesCorners(occluder, candidate)) {
+        if (SeenFromAbove(layer ? *layer : bounds, candidate)
+                ? HidesCorners(occluder, Bounds::FromMinMax({clo.x, hi.y, clo.z}, chi))
+                : HidesCorners(occluder, candidate)) {
             core = candidate;
             largest = area;
             found = true;

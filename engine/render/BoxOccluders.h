@@ -16,16 +16,20 @@ namespace meadow {
 // occluder is hidden whole.
 class BoxOccluders {
 public:
-    // Occluders kept per frame: the largest offered.
+    // Occluders kept per frame: the largest to the eye (surface over squared distance) that no other
+    // hides.
     static constexpr size_t CAPACITY = 16;
-    // Boxes are shrunk by this much before testing, so that a surface touching an occluder's face
-    // is never taken for hidden.
+    // Boxes are shrunk by this much before testing (one thinner than four margins by a quarter of
+    // its thickness), so that a surface touching an occluder's face is never taken for hidden.
     static constexpr float MARGIN = 0.01f;
+    // A box thinner than this along any axis hides nothing.
+    static constexpr float THINNEST = 0.008f;
 
     // The eye of the frame and its near plane distance: an occluder within reach of the near plane
     // may be clipped open, so it hides nothing.
     void Begin(const Vector3& eye, float nearPlane);
-    // A solid, opaque box in world space that writes depth.
+    // A solid, opaque box in world space that writes depth. A box hidden behind a kept one is dropped,
+    // and one that hides a kept one takes its place.
     void Offer(const Bounds& box);
     size_t size() const { return _boxes.size(); }
 
@@ -35,7 +39,14 @@ public:
     // an island): the part of bounds within an occluder's footprint (x and z), at its full height,
     // when that part is hidden, the largest such part of all occluders (the sea is hidden under the
     // shallows around an island, not only under the island); false when no occluder hides one.
-    bool HiddenCore(const Bounds& bounds, Bounds& core) const;
+    // Seen from above, a core with the layer around it on every side needs only its top hidden (the
+    // island's ground under a field's soil): the pieces around it hide the rest.
+    // A layer drawn in pieces around its core may lose a core of a piece as well: `layer` is then
+    // the whole layer the piece `bounds` belongs to.
+    bool HiddenCore(const Bounds& bounds, Bounds& core, const Bounds* layer = nullptr) const;
+    // Whether the eye is above the layer and the core keeps a piece of the layer on every side:
+    // such a core is hidden once its top is, the layer's sides and the rest of its top hide the rest.
+    bool SeenFromAbove(const Bounds& layer, const Bounds& core) const;
 
 private:
     bool Hides(const Bounds& occluder, const Vector3& point) const;

@@ -74,12 +74,17 @@ void AddCap(MeshData& mesh, float y, float radius, bool up, int segments) {
 
 } // namespace
 
-MeshData Primitives::Box() {
+namespace {
+
+MeshData BoxFaces(bool top) {
     MeshData mesh;
     const Vector3 axes[3] = {Vec3::right, Vec3::up, Vec3::forward};
     for (int axis = 0; axis < 3; ++axis) {
         for (float sign : {1.f, -1.f}) {
             Vector3 n = axes[axis] * sign;
+            if (!top && axis == 1 && sign > 0.f) {
+                continue;
+            }
             Vector3 u = axes[(axis + 1) % 3];
             Vector3 v = glm::cross(n, u);
             Vector3 c = n * 0.5f;
@@ -89,6 +94,16 @@ MeshData Primitives::Box() {
         }
     }
     return mesh;
+}
+
+} // namespace
+
+MeshData Primitives::Box() {
+    return BoxFaces(true);
+}
+
+MeshData Primitives::OpenBox() {
+    return BoxFaces(false);
 }
 
 MeshData Primitives::Cylinder(int segments) {

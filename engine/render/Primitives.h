@@ -17,6 +17,8 @@ public:
     static constexpr int SEGMENTS = 16;
 
     static MeshData Box();
+    // The unit box without its top face: a ground layer drawn from above with its top in pieces.
+    static MeshData OpenBox();
     static MeshData Cylinder(int segments = SEGMENTS);
     static MeshData Sphere(int segments = SEGMENTS, int rings = 8);
     static MeshData Capsule(int segments = SEGMENTS, int capRings = 4);

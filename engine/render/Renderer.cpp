@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShaderSources.h"
 
@@ -239,7 +240,12 @@ void Renderer::CullOccluded() {
         const float depth = ground ? _view.position().y - s.bounds.max().y : s.depth;
         Bounds core;
         if (divisible && _occluders.size() > 0 && _occluders.HiddenCore(s.bounds, core)) {
-            AddAround(s, core, ground, depth);
+            ++_stats.divided;
+            if (s.mesh == box && _occluders.SeenFromAbove(s.bounds, core)) {
+                AddOpenTop(s, core, ground, depth);
+            } else {
+                AddAround(s, s.bounds, core, ground, depth, 0);
+            }
             continue;
         }
         _batcher.Add(s.mesh, s.material, s.model, s.color, depth, ground);
@@ -253,11 +259,12 @@ bool Renderer::GroundLayer(const Bounds& bounds, const Vector3& eye) {
 
 // A layer with a hidden core is drawn as the eight pieces around it (a 3 x 3 grid without its
 // middle, so that neighbouring pieces share whole edges and leave no cracks), each the same
-// mesh scaled to its piece.
-void Renderer::AddAround(const Submission& s, const Bounds& core, bool ground, float groundDepth) {
-    ++_stats.divided;
-    const Vector3 lo = s.bounds.min();
-    const Vector3 hi = s.bounds.max();
+// mesh scaled to its piece. A piece with a hidden core of its own (the ground between a field and
+// a floor) is divided again, up to MAX_DIVISIONS deep.
+void Renderer::AddAround(const Submission& s, const Bounds& part, const Bounds& core, bool ground, float groundDepth,
+                         int division) {
+    const Vector3 lo = part.min();
+    const Vector3 hi = part.max();
     const float xs[4] = {lo.x, core.min().x, core.max().x, hi.x};
     const float zs[4] = {lo.z, core.min().z, core.max().z, hi.z};
     const Vector3 meshLo = s.mesh->bounds().min();
@@ -267,16 +274,35 @@ void Renderer::AddAround(const Submission& s, const Bounds& core, bool ground, f
             if ((i == 1 && j == 1) || xs[i + 1] <= xs[i] || zs[j + 1] <= zs[j]) {
                 continue;
             }
+            const Bounds piece = Bounds::FromMinMax({xs[i], lo.y, zs[j]}, {xs[i + 1], hi.y, zs[j + 1]});
+            Bounds inner;
+            if (division + 1 < MAX_DIVISIONS && _occluders.HiddenCore(piece, inner, &s.bounds)) {
+                AddAround(s, piece, inner, ground, groundDepth, division + 1);
+                continue;
+            }
             Matrix4 model = s.model;
             model[0][0] = (xs[i + 1] - xs[i]) / meshSize.x;
             model[3][0] = xs[i] - model[0][0] * meshLo.x;
             model[2][2] = (zs[j + 1] - zs[j]) / meshSize.z;
             model[3][2] = zs[j] - model[2][2] * meshLo.z;
-            const Vector3 center((xs[i] + xs[i + 1]) * 0.5f, s.bounds.center.y, (zs[j] + zs[j + 1]) * 0.5f);
-            const float depth = ground ? groundDepth : glm::dot(center - _view.position(), _view.forward());
+            const float depth = ground ? groundDepth : glm::dot(piece.center - _view.position(), _view.forward());
             _batcher.Add(s.mesh, s.material, model, s.color, depth, ground);
         }
     }
+}
+
+// A box seen from above with a core hidden under its top keeps its sides and bottom whole and has
+// its top drawn as planes around the core: boxes for pieces would add a wall along every cut, and
+// the software rasteriser pays for their pixels under the top.
+void Renderer::AddOpenTop(const Submission& s, const Bounds& core, bool ground, float groundDepth) {
+    static const Mesh* const open = Mesh::Register("Box (open top)", Primitives::OpenBox());
+    _batcher.Add(open, s.material, s.model, s.color, ground ? groundDepth : s.depth, ground);
+    Submission top = s;
+    top.mesh = Mesh::Find("Plane");
+    top.bounds = Bounds::FromMinMax({s.bounds.min().x, s.bounds.max().y, s.bounds.min().z}, s.bounds.max());
+    top.model = Matrix4(1.f);
+    top.model[3][1] = top.bounds.max().y;
+    AddAround(top, top.bounds, core, ground, groundDepth, 0);
 }
 
 bool Renderer::RenderScene(const Camera* camera, float time) {

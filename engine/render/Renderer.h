@@ -113,7 +113,10 @@ private:
     void SetMaterialUniforms(Shader& shader, const Material& material, const Mesh& mesh);
     void DrawBatches(bool transparent);
     void CullOccluded();
-    void AddAround(const Submission& s, const Bounds& core, bool ground, float groundDepth);
+    static constexpr int MAX_DIVISIONS = 3;
+    void AddOpenTop(const Submission& s, const Bounds& core, bool ground, float groundDepth);
+    void AddAround(const Submission& s, const Bounds& part, const Bounds& core, bool ground, float groundDepth,
+                   int division);
 
     bool _initialized = false;
     int _width = 1;

@@ -134,6 +134,56 @@ TEST_F(RendererWindow, LayersUnderTheGroundAreSkippedWithoutChangingThePicture) 
     EXPECT_LT(differing, culled.size() / 4 / 500);
 }
 
+// A field on the island under the game camera: a soil border box lying in the ground's top and the
+// soil on it. The ground and the border keep their sides and have their tops drawn around the
+// cores their covers hide: the picture is the one whole boxes make, for fewer fragments.
+TEST_F(RendererWindow, GroundUnderAFieldIsDrawnAroundItWithoutChangingThePicture) {
+    Material* grass = Material::GetOrCreate("GuiFieldGrass");
+    grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
+    Material* border = Material::GetOrCreate("GuiFieldBorder");
+    border->SetColor({0.37f, 0.24f, 0.13f, 1.f});
+    Material* soil = Material::GetOrCreate("GuiFieldSoil");
+    soil->SetColor({0.48f, 0.32f, 0.19f, 1.f});
+    auto draw = [&](float turn) {
+        auto box = [&](Vector3 center, Vector3 size) {
+            return glm::rotate(glm::translate(Matrix4(1.f), center) * glm::scale(Matrix4(1.f), size),
+                               glm::radians(turn), Vec3::up);
+        };
+        renderer.BeginFrame(GameCamera(), 0.f);
+        renderer.Submit(Mesh::Find("Box"), grass, box({0.f, -0.5f, 0.f}, {50.f, 1.f, 50.f}), Colors::white);
+        renderer.Submit(Mesh::Find("Box"), border, box({0.f, 0.005f, 6.f}, {13.1f, 0.03f, 7.1f}), Colors::white);
+        renderer.Submit(Mesh::Find("Box"), soil, box({0.f, 0.01f, 6.f}, {12.7f, 0.04f, 6.7f}), Colors::white);
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+        return pixels;
+    };
+    const bool counting = renderer.SetCounting(true);
+    const std::vector<uint8_t> divided = draw(0.f);
+    EXPECT_EQ(renderer.stats().divided, 2u) << "the ground and the border";
+    const uint64_t dividedFragments = renderer.stats().fragments;
+    const std::vector<uint8_t> whole = draw(0.01f);
+    EXPECT_EQ(renderer.stats().divided, 0u);
+    if (counting) {
+        // The field covers about a third of the view: its layers under the soil are not shaded.
+        EXPECT_LT(dividedFragments * 10, renderer.stats().fragments * 8)
+            << dividedFragments << " against " << renderer.stats().fragments;
+        renderer.SetCounting(false);
+    }
+    ASSERT_EQ(divided.size(), whole.size());
+    size_t differing = 0, borderSeen = 0;
+    for (size_t i = 0; i < divided.size(); i += 4) {
+        int d = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            d = std::max(d, std::abs(int(divided[i + c]) - int(whole[i + c])));
+        }
+        differing += d > 24;
+        borderSeen += divided[i] > divided[i + 1] && divided[i + 1] > divided[i + 2] && divided[i] < 110;
+    }
+    EXPECT_GT(borderSeen, 500u) << "the border's rim shows";
+    EXPECT_LT(differing, divided.size() / 4 / 500);
+}
+
 // Spheres and cylinders small on screen are drawn with coarser meshes: the picture is the one the
 // full meshes make (drawn so under a name of their own, which keeps them whole), and the rasteriser
 // is given far fewer triangles.
