@@ -109,7 +109,11 @@ private:
 
     GpuMesh& Upload(const Mesh* mesh);
     void BindInstances(size_t firstInstance);
-    void SetFrameUniforms(Shader& shader);
+    // The kind whose program draws surfaces of this kind. Each program the driver holds costs
+    // memory (its compiled variants, one per state it is drawn with), so kinds share one where
+    // uniforms can tell them apart.
+    static ShaderKind ProgramKind(ShaderKind kind);
+    void SetFrameUniforms(Shader& shader, bool unlit = false);
     void SetMaterialUniforms(Shader& shader, const Material& material, const Mesh& mesh);
     void DrawBatches(bool transparent);
     void CullOccluded();
@@ -129,9 +133,8 @@ private:
     std::vector<InstanceData> _upload;
     RenderStats _stats;
 
-    std::array<std::unique_ptr<Shader>, 5> _surface;
-    std::unique_ptr<Shader> _shadow;
-    std::unique_ptr<Shader> _particle;
+    std::array<std::unique_ptr<Shader>, static_cast<size_t>(ShaderKind::Count)> _surface;
+    std::unique_ptr<Shader> _spot; // blob shadows and particles
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     unsigned _instanceBuffer = 0;
     std::array<unsigned, 2> _counters{}; // fragment and triangle queries while counting
