@@ -474,7 +474,7 @@ TEST_F(RendererWindow, ShadowsAndParticlesAreSoftRoundSpots) {
     EXPECT_NEAR(particleCentre.g, 51, 1);
     EXPECT_NEAR(particleCentre.b, 204, 1);
     // Half the size to the camera's right and up is the quad's edge, past the soft rim.
-    const Matrix4& v = GameCamera().view();
+    const Matrix4 v = GameCamera().view();
     const Vector3 right(v[0][0], v[1][0], v[2][0]);
     const Vector3 up(v[0][1], v[1][1], v[2][1]);
     for (const Vector3& edge :
