@@ -98,6 +98,7 @@ void Renderer::Shutdown() {
         s.reset();
     }
     _spot.reset();
+    _drawStates = 0;
     _initialized = false;
 }
 
@@ -392,6 +393,15 @@ void Renderer::SetMaterialUniforms(Shader& shader, const Material& material, con
     }
 }
 
+void Renderer::CountDrawState(size_t program, bool blended) {
+    static_assert((static_cast<size_t>(ShaderKind::Count) + 1) * 2 <= 32, "a bit per program and blending");
+    _drawStates |= 1u << (program * 2 + (blended ? 1 : 0));
+}
+
+size_t Renderer::drawStates() const {
+    return static_cast<size_t>(__builtin_popcount(_drawStates));
+}
+
 void Renderer::DrawBatches(bool transparent) {
     int current = -1;
     for (const DrawBatch& batch : _batcher.batches()) {
@@ -403,6 +413,7 @@ void Renderer::DrawBatches(bool transparent) {
             current = static_cast<int>(batch.shader);
             SetFrameUniforms(shader, batch.shader == ShaderKind::Unlit);
         }
+        CountDrawState(static_cast<size_t>(ProgramKind(batch.shader)), transparent);
         SetMaterialUniforms(shader, *batch.material, *batch.mesh);
         GpuMesh& gpu = Upload(batch.mesh);
         glBindVertexArray(gpu.vao);
@@ -470,6 +481,7 @@ void Renderer::EndFrame() {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -1.f);
         SetFrameUniforms(*_spot);
+        CountDrawState(_surface.size(), true);
         GpuMesh& gpu = Upload(quad);
         glBindVertexArray(gpu.vao);
         BindInstances(shadowFirst);
@@ -484,6 +496,7 @@ void Renderer::EndFrame() {
     if (!_particles.empty()) {
         glDisable(GL_CULL_FACE);
         SetFrameUniforms(*_spot);
+        CountDrawState(_surface.size(), true);
         GpuMesh& gpu = Upload(quad);
         glBindVertexArray(gpu.vao);
         BindInstances(particleFirst);

@@ -424,6 +424,7 @@ TEST_F(RendererWindow, UnlitBoxKeepsItsColourBesideALitOne) {
         EXPECT_NEAR(p.b, 102, 1);
     }
     EXPECT_GT(std::abs(litAlone[0].r - litAlone[1].r), 8) << "the lit box's faces are shaded apart";
+    EXPECT_EQ(renderer.drawStates(), 1u) << "the unlit box is drawn by the lit program, in its state";
     for (size_t i = 0; i < litAlone.size(); ++i) {
         EXPECT_EQ(litBeside[i].r, litAlone[i].r);
         EXPECT_EQ(litBeside[i].g, litAlone[i].g);
@@ -457,6 +458,7 @@ TEST_F(RendererWindow, ShadowsAndParticlesAreSoftRoundSpots) {
     draw(true);
     EXPECT_EQ(renderer.stats().shadows, 1u);
     EXPECT_EQ(renderer.stats().particles, 1u);
+    EXPECT_EQ(renderer.drawStates(), 2u) << "the ground's, and one for both spots";
     auto at = [&](const std::vector<uint8_t>& px, const Vector3& world) {
         const Vector3 s = GameCamera().WorldToScreenPoint(world);
         const size_t i = (static_cast<size_t>(s.y) * width + static_cast<size_t>(s.x)) * 4;
