@@ -18,6 +18,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <cstddef>
@@ -399,7 +400,7 @@ void Renderer::CountDrawState(size_t program, bool blended) {
 }
 
 size_t Renderer::drawStates() const {
-    return static_cast<size_t>(__builtin_popcount(_drawStates));
+    return static_cast<size_t>(std::popcount(_drawStates));
 }
 
 void Renderer::DrawBatches(bool transparent) {
