@@ -19,6 +19,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <cstddef>
@@ -33,6 +34,10 @@ constexpr GLuint ATTR_NORMAL = 1;
 constexpr GLuint ATTR_UV = 2;
 constexpr GLuint ATTR_MODEL = 3; // four columns: 3..6
 constexpr GLuint ATTR_COLOR = 7;
+
+// Where a spot's soft rim begins, from its centre (0) to its edge (1).
+constexpr float SHADOW_FALLOFF = 0.35f;
+constexpr float PARTICLE_FALLOFF = 0.55f;
 
 const void* Offset(size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -50,25 +55,29 @@ bool Renderer::Init() {
     if (_initialized) {
         return true;
     }
-    bool ok = true;
+    _initialized = true;
+    _spot = std::make_unique<Shader>();
+    bool ok = _spot->Build("spot", ShaderSources::SpotVertex(), ShaderSources::SpotFragment());
     for (size_t i = 0; i < _surface.size(); ++i) {
-        auto kind = static_cast<ShaderKind>(i);
-        _surface[i] = std::make_unique<Shader>();
-        ok = _surface[i]->Build(ShaderKindName(kind), ShaderSources::SurfaceVertex(kind),
-                                ShaderSources::SurfaceFragment(kind)) &&
-             ok;
+        const auto kind = static_cast<ShaderKind>(i);
+        if (ProgramKind(kind) == kind) {
+            _surface[i] = std::make_unique<Shader>();
+            ok = _surface[i]->Build(ShaderKindName(kind), ShaderSources::SurfaceVertex(kind),
+                                    ShaderSources::SurfaceFragment(kind)) &&
+                 ok;
+        }
     }
-    _shadow = std::make_unique<Shader>();
-    ok = _shadow->Build("shadow", ShaderSources::ShadowVertex(), ShaderSources::ShadowFragment()) && ok;
-    _particle = std::make_unique<Shader>();
-    ok = _particle->Build("particle", ShaderSources::ParticleVertex(), ShaderSources::ParticleFragment()) && ok;
     if (!ok) {
         Shutdown();
         return false;
     }
     glGenBuffers(1, &_instanceBuffer);
-    _initialized = true;
     return true;
+}
+
+ShaderKind Renderer::ProgramKind(ShaderKind kind) {
+    // An unlit surface is a lit one under a light that leaves its colour as it is.
+    return kind == ShaderKind::Unlit ? ShaderKind::Lit : kind;
 }
 
 void Renderer::Shutdown() {
@@ -90,8 +99,8 @@ void Renderer::Shutdown() {
     for (auto& s : _surface) {
         s.reset();
     }
-    _shadow.reset();
-    _particle.reset();
+    _spot.reset();
+    _drawStates = 0;
     _initialized = false;
 }
 
@@ -158,15 +167,21 @@ void Renderer::SubmitBlobShadow(const Vector3& groundPoint, float radius, float 
     Matrix4 m = glm::translate(Matrix4(1.f), groundPoint + Vector3(0.f, lighting.shadowLift, 0.f));
     m = glm::rotate(m, glm::radians(90.f), Vec3::right);
     m = glm::scale(m, Vector3(radius * 2.f));
-    _shadows.push_back({m, Color(0.f, 0.f, 0.f, opacity)});
+    m[2] = Vector4(SHADOW_FALLOFF, -1.f, 0.f, 0.f); // never left out
+    _shadows.push_back({m, Color(lighting.shadowColor.r, lighting.shadowColor.g, lighting.shadowColor.b, opacity)});
 }
 
 void Renderer::SubmitParticle(const Vector3& position, float size, const Color& color) {
     if (size <= 0.f || color.a <= 0.f || !_view.SphereVisible(position, size)) {
         return;
     }
-    Matrix4 m(0.f);
-    m[0].x = size;
+    // Facing the camera: its axes in world space are the (mirrored) view matrix's rows.
+    const Matrix4& v = _view.view();
+    Matrix4 m;
+    m[0] = Vector4(v[0][0], v[1][0], v[2][0], 0.f) * size;
+    m[1] = Vector4(v[0][1], v[1][1], v[2][1], 0.f) * size;
+    // Pixels left all but transparent are not blended at all.
+    m[2] = Vector4(PARTICLE_FALLOFF, 0.003f, 0.f, 0.f);
     m[3] = Vector4(position, 1.f);
     _particles.push_back({m, color});
 }
@@ -370,15 +385,15 @@ void Renderer::BindInstances(size_t firstInstance) {
                           Offset(base + offsetof(InstanceData, color)));
 }
 
-void Renderer::SetFrameUniforms(Shader& shader) {
+void Renderer::SetFrameUniforms(Shader& shader, bool unlit) {
     shader.Use();
     shader.SetMatrix4("u_viewProj", _view.viewProjection());
     shader.SetVector3("u_cameraPos", _view.position());
     shader.SetFloat("u_time", _time);
     shader.SetVector3("u_lightDir", -Normalized(lighting.sunDirection));
-    shader.SetVector3("u_lightColor", Vector3(lighting.sunColor));
-    shader.SetVector3("u_skyColor", Vector3(lighting.skyAmbient));
-    shader.SetVector3("u_groundColor", Vector3(lighting.groundAmbient));
+    shader.SetVector3("u_lightColor", unlit ? Vector3(0.f) : Vector3(lighting.sunColor));
+    shader.SetVector3("u_skyColor", unlit ? Vector3(1.f) : Vector3(lighting.skyAmbient));
+    shader.SetVector3("u_groundColor", unlit ? Vector3(1.f) : Vector3(lighting.groundAmbient));
     shader.SetVector3("u_fogColor", Vector3(lighting.skyColor));
     shader.SetVector2("u_fogRange", Vector2(lighting.fogStart, lighting.fogEnd));
 }
@@ -405,17 +420,27 @@ void Renderer::SetMaterialUniforms(Shader& shader, const Material& material, con
     }
 }
 
+void Renderer::CountDrawState(size_t program, bool blended) {
+    static_assert((static_cast<size_t>(ShaderKind::Count) + 1) * 2 <= 32, "a bit per program and blending");
+    _drawStates |= 1u << (program * 2 + (blended ? 1 : 0));
+}
+
+size_t Renderer::drawStates() const {
+    return static_cast<size_t>(std::popcount(_drawStates));
+}
+
 void Renderer::DrawBatches(bool transparent) {
     int current = -1;
     for (const DrawBatch& batch : _batcher.batches()) {
         if (batch.transparent != transparent) {
             continue;
         }
-        Shader& shader = *_surface[static_cast<size_t>(batch.shader)];
+        Shader& shader = *_surface[static_cast<size_t>(ProgramKind(batch.shader))];
         if (static_cast<int>(batch.shader) != current) {
             current = static_cast<int>(batch.shader);
-            SetFrameUniforms(shader);
+            SetFrameUniforms(shader, batch.shader == ShaderKind::Unlit);
         }
+        CountDrawState(static_cast<size_t>(ProgramKind(batch.shader)), transparent);
         SetMaterialUniforms(shader, *batch.material, *batch.mesh);
         GpuMesh& gpu = Upload(batch.mesh);
         glBindVertexArray(gpu.vao);
@@ -482,8 +507,8 @@ void Renderer::EndFrame() {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -1.f);
-        SetFrameUniforms(*_shadow);
-        _shadow->SetVector3("u_shadowColor", Vector3(lighting.shadowColor));
+        SetFrameUniforms(*_spot);
+        CountDrawState(_surface.size(), true);
         GpuMesh& gpu = Upload(quad);
         glBindVertexArray(gpu.vao);
         BindInstances(shadowFirst);
@@ -497,11 +522,8 @@ void Renderer::EndFrame() {
 
     if (!_particles.empty()) {
         glDisable(GL_CULL_FACE);
-        SetFrameUniforms(*_particle);
-        // Camera axes in world space, from the (mirrored) view matrix's rows.
-        Matrix4 v = _view.view();
-        _particle->SetVector3("u_cameraRight", Vector3(v[0][0], v[1][0], v[2][0]));
-        _particle->SetVector3("u_cameraUp", Vector3(v[0][1], v[1][1], v[2][1]));
+        SetFrameUniforms(*_spot);
+        CountDrawState(_surface.size(), true);
         GpuMesh& gpu = Upload(quad);
         glBindVertexArray(gpu.vao);
         BindInstances(particleFirst);

@@ -69,6 +69,9 @@ public:
     bool RenderScene(const Camera* camera, float time);
 
     const RenderStats& stats() const { return _stats; }
+    // The pairs of program and blending (opaque or blended) drawn with since Init: the driver
+    // compiles code for each at its first draw.
+    size_t drawStates() const;
     // Has the GL count each frame's fragments and triangles into stats(), for benchmarks: reading
     // the counts waits for the frame's work. False when the GL cannot count them.
     bool SetCounting(bool on);
@@ -109,9 +112,14 @@ private:
 
     GpuMesh& Upload(const Mesh* mesh);
     void BindInstances(size_t firstInstance);
-    void SetFrameUniforms(Shader& shader);
+    // The kind whose program draws surfaces of this kind. Each program the driver holds costs
+    // memory (its compiled variants, one per state it is drawn with), so kinds share one where
+    // uniforms can tell them apart.
+    static ShaderKind ProgramKind(ShaderKind kind);
+    void SetFrameUniforms(Shader& shader, bool unlit = false);
     void SetMaterialUniforms(Shader& shader, const Material& material, const Mesh& mesh);
     void DrawBatches(bool transparent);
+    void CountDrawState(size_t program, bool blended);
     void CullOccluded();
     static constexpr int MAX_DIVISIONS = 3;
     void AddOpenTop(const Submission& s, const Bounds& core, bool ground, float groundDepth);
@@ -132,9 +140,9 @@ private:
     std::vector<InstanceData> _upload;
     RenderStats _stats;
 
-    std::array<std::unique_ptr<Shader>, 5> _surface;
-    std::unique_ptr<Shader> _shadow;
-    std::unique_ptr<Shader> _particle;
+    std::array<std::unique_ptr<Shader>, static_cast<size_t>(ShaderKind::Count)> _surface;
+    std::unique_ptr<Shader> _spot; // blob shadows and particles
+    uint32_t _drawStates = 0;      // a bit per program (surface kinds, then the spots) and blending
     std::unordered_map<const Mesh*, GpuMesh> _meshes;
     unsigned _instanceBuffer = 0;
     std::array<unsigned, 2> _counters{}; // fragment and triangle queries while counting

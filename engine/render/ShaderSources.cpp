@@ -172,12 +172,6 @@ void main() {
 }
 )";
 
-const char* const UNLIT_FRAGMENT = R"(
-void main() {
-    o_color = vec4(fog(v_color.rgb), v_color.a);
-}
-)";
-
 const char* const WATER_FRAGMENT = R"(
 uniform float u_time;
 void main() {
@@ -209,8 +203,6 @@ std::string ShaderSources::SurfaceFragment(ShaderKind kind) {
     switch (kind) {
     case ShaderKind::Belt:
         return s + BELT_FRAGMENT;
-    case ShaderKind::Unlit:
-        return s + UNLIT_FRAGMENT;
     case ShaderKind::Water:
         return s + WATER_FRAGMENT;
     default:
@@ -218,64 +210,35 @@ std::string ShaderSources::SurfaceFragment(ShaderKind kind) {
     }
 }
 
-// Blob shadows: flat quads on the ground with a soft round falloff.
-std::string ShaderSources::ShadowVertex() {
+// Soft round spots: blob shadows lying on the ground and camera-facing particles, both blended the
+// same way, so that one program and one driver state draw them. The instance's matrix places the
+// unit quad (columns 0, 1 and 3: the quad is flat) and its column 2 gives the spot's shape: x where
+// the falloff begins (0 at the centre, 1 at the rim), y the alpha at or below which a pixel is left
+// out. The instance's colour is the spot's.
+std::string ShaderSources::SpotVertex() {
     return std::string(INPUTS) + R"(
-out vec2 v_uv;
-out float v_alpha;
-void main() {
-    v_uv = a_uv * 2.0 - 1.0;
-    v_alpha = a_color.a;
-    gl_Position = u_viewProj * (a_model * vec4(a_position, 1.0));
-}
-)";
-}
-
-std::string ShaderSources::ShadowFragment() {
-    return R"(
-in vec2 v_uv;
-in float v_alpha;
-uniform vec3 u_shadowColor;
-out vec4 o_color;
-void main() {
-    float r = length(v_uv);
-    float a = (1.0 - smoothstep(0.35, 1.0, r)) * v_alpha;
-    o_color = vec4(u_shadowColor, a);
-}
-)";
-}
-
-// Particles: camera-facing quads. The instance's translation is the centre and its first
-// column's x the size.
-std::string ShaderSources::ParticleVertex() {
-    return std::string(INPUTS) + R"(
-uniform vec3 u_cameraRight;
-uniform vec3 u_cameraUp;
 out vec2 v_uv;
 out vec4 v_color;
-out vec3 v_world;
+flat out vec2 v_shape;
 void main() {
-    float size = a_model[0].x;
-    vec3 center = a_model[3].xyz;
-    vec3 world = center + (u_cameraRight * a_position.x + u_cameraUp * a_position.y) * size;
     v_uv = a_uv * 2.0 - 1.0;
     v_color = a_color;
-    v_world = world;
-    gl_Position = u_viewProj * vec4(world, 1.0);
+    v_shape = a_model[2].xy;
+    gl_Position = u_viewProj * (a_model[0] * a_position.x + a_model[1] * a_position.y + a_model[3]);
 }
 )";
 }
 
-std::string ShaderSources::ParticleFragment() {
+std::string ShaderSources::SpotFragment() {
     return R"(
 in vec2 v_uv;
 in vec4 v_color;
-in vec3 v_world;
+flat in vec2 v_shape;
 out vec4 o_color;
 void main() {
     float r = length(v_uv);
-    float a = (1.0 - smoothstep(0.55, 1.0, r)) * v_color.a;
-    if (a <= 0.003) {
+    float a = (1.0 - smoothstep(v_shape.x, 1.0, r)) * v_color.a;
+    if (a <= v_shape.y) {
         discard;
     }
     o_color = vec4(v_color.rgb, a);

@@ -11,10 +11,9 @@ class ShaderSources {
 public:
     static std::string SurfaceVertex(ShaderKind kind);
     static std::string SurfaceFragment(ShaderKind kind);
-    static std::string ShadowVertex();
-    static std::string ShadowFragment();
-    static std::string ParticleVertex();
-    static std::string ParticleFragment();
+    // Blob shadows and particles.
+    static std::string SpotVertex();
+    static std::string SpotFragment();
 };
 
 } // namespace meadow

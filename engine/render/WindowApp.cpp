@@ -175,17 +175,18 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
         if (frames > 0 && wall > 0.0) {
             const double heap = HeapMegabytes();
             const double driver = _driverHeap + _drawHeap;
-            char line[320];
+            char line[400];
             std::snprintf(line, sizeof line,
                           "WindowApp: %llu frames, %.2f ms of work a frame on average, %.1f frames a second "
                           "(%s%s), %.2f s of CPU time per second; heap %.1f MB in use: the game's %.1f MB, the "
-                          "window's, GL driver's and UI's %.1f MB (%.1f MB at their start); peak resident %.1f MB",
+                          "window's, GL driver's and UI's %.1f MB (%.1f MB at their start); peak resident %.1f MB; "
+                          "the 3D frames drew with %zu program and blending pairs",
                           static_cast<unsigned long long>(frames), work * 1000.0 / static_cast<double>(frames),
                           static_cast<double>(frames) / wall,
                           pacer.paced() ? ("paced at " + std::to_string(static_cast<int>(pacer.frameRate()))).c_str()
                                         : "unpaced",
                           _window.vsync() ? ", vsync" : "", (CpuSeconds() - cpuBegin) / wall, heap, heap - driver,
-                          driver, _driverHeap, PeakResidentMegabytes());
+                          driver, _driverHeap, PeakResidentMegabytes(), _renderer.drawStates());
             Log::Info(line);
         }
         return code;

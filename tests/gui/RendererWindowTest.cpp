@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -429,6 +430,115 @@ TEST_F(RendererWindow, BeltStripesScrollWithTheTextureOffset) {
     EXPECT_LT(dark, static_cast<int>(still.size()) - 5);
     EXPECT_GT(changed(still, brightnessAlong(0.5f)), 20) << "half a period moves the stripes";
     EXPECT_LT(changed(still, brightnessAlong(1.f)), 4) << "a whole period looks the same";
+}
+
+// Unlit surfaces share the lit program under a light that keeps their colour: an unlit box shows
+// its own colour on every face, and the lit box drawn in the same frame keeps its shading.
+TEST_F(RendererWindow, UnlitBoxKeepsItsColourBesideALitOne) {
+    Material* lit = Material::GetOrCreate("GuiShadedBox");
+    lit->SetColor({0.8f, 0.5f, 0.3f, 1.f});
+    Material* flat = Material::GetOrCreate("GuiFlatBox", ShaderKind::Unlit);
+    flat->SetColor({0.2f, 0.6f, 0.4f, 1.f});
+    renderer.lighting.fogStart = 500.f;
+    renderer.lighting.fogEnd = 600.f;
+    const Matrix4 left =
+        glm::translate(Matrix4(1.f), Vector3(-2.5f, 1.f, 2.f)) * glm::scale(Matrix4(1.f), Vector3(2.f));
+    const Matrix4 right =
+        glm::translate(Matrix4(1.f), Vector3(2.5f, 1.f, 2.f)) * glm::scale(Matrix4(1.f), Vector3(2.f));
+    // The box's top face and its face toward the camera, on screen.
+    auto faces = [&](float x) {
+        const Vector3 top = GameCamera().WorldToScreenPoint({x, 2.f, 2.f});
+        const Vector3 front = GameCamera().WorldToScreenPoint({x, 1.f, 1.f});
+        return std::array<Rgb, 2>{Pixel(static_cast<int>(top.x), static_cast<int>(top.y)),
+                                  Pixel(static_cast<int>(front.x), static_cast<int>(front.y))};
+    };
+    auto draw = [&](bool withUnlit) {
+        renderer.BeginFrame(GameCamera(), 0.f);
+        renderer.Submit(Mesh::Find("Box"), lit, left, Colors::white);
+        if (withUnlit) {
+            renderer.Submit(Mesh::Find("Box"), flat, right, Colors::white);
+        }
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+    };
+    draw(false);
+    const std::array<Rgb, 2> litAlone = faces(-2.5f);
+    draw(true);
+    const std::array<Rgb, 2> litBeside = faces(-2.5f);
+    const std::array<Rgb, 2> unlit = faces(2.5f);
+    renderer.lighting = SceneLighting{};
+    for (const Rgb& p : unlit) {
+        EXPECT_NEAR(p.r, 51, 1);
+        EXPECT_NEAR(p.g, 153, 1);
+        EXPECT_NEAR(p.b, 102, 1);
+    }
+    EXPECT_GT(std::abs(litAlone[0].r - litAlone[1].r), 8) << "the lit box's faces are shaded apart";
+    EXPECT_EQ(renderer.drawStates(), 1u) << "the unlit box is drawn by the lit program, in its state";
+    for (size_t i = 0; i < litAlone.size(); ++i) {
+        EXPECT_EQ(litBeside[i].r, litAlone[i].r);
+        EXPECT_EQ(litBeside[i].g, litAlone[i].g);
+        EXPECT_EQ(litBeside[i].b, litAlone[i].b);
+    }
+}
+
+// Blob shadows and particles are soft round spots of one program: a shadow darkens the ground
+// under its centre toward the shadow colour and leaves it as it is beyond its radius; a particle
+// faces the camera, shows its own colour at its centre and nothing beyond its rim.
+TEST_F(RendererWindow, ShadowsAndParticlesAreSoftRoundSpots) {
+    Material* grass = Material::GetOrCreate("GuiSpotGround");
+    grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
+    const Vector3 shadowAt(-2.f, 0.f, 2.f);
+    const Vector3 particleAt(2.5f, 1.5f, 2.f);
+    const float shadowRadius = 1.2f;
+    const float particleSize = 1.f;
+    auto draw = [&](bool spots) {
+        renderer.BeginFrame(GameCamera(), 0.f);
+        renderer.Submit(Mesh::Find("Plane"), grass, glm::scale(Matrix4(1.f), Vector3(4.f, 1.f, 4.f)), Colors::white);
+        if (spots) {
+            renderer.SubmitBlobShadow(shadowAt, shadowRadius, 1.f);
+            renderer.SubmitParticle(particleAt, particleSize, {0.9f, 0.2f, 0.8f, 1.f});
+        }
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+        return pixels;
+    };
+    const std::vector<uint8_t> ground = draw(false);
+    draw(true);
+    EXPECT_EQ(renderer.stats().shadows, 1u);
+    EXPECT_EQ(renderer.stats().particles, 1u);
+    EXPECT_EQ(renderer.drawStates(), 2u) << "the ground's, and one for both spots";
+    auto at = [&](const std::vector<uint8_t>& px, const Vector3& world) {
+        const Vector3 s = GameCamera().WorldToScreenPoint(world);
+        const size_t i = (static_cast<size_t>(s.y) * width + static_cast<size_t>(s.x)) * 4;
+        return Rgb{px[i], px[i + 1], px[i + 2]};
+    };
+    const Rgb shadowCentre = at(pixels, shadowAt);
+    const Rgb groundThere = at(ground, shadowAt);
+    EXPECT_LT(shadowCentre.g, groundThere.g / 3) << "the full shadow's core is dark";
+    EXPECT_GT(shadowCentre.g, shadowCentre.r) << "toward the shadow colour, not black";
+    const Vector3 beyondShadow = shadowAt + Vector3(shadowRadius * 1.1f, 0.f, 0.f);
+    EXPECT_EQ(at(pixels, beyondShadow).g, at(ground, beyondShadow).g);
+
+    const Rgb particleCentre = at(pixels, particleAt);
+    EXPECT_NEAR(particleCentre.r, 230, 1);
+    EXPECT_NEAR(particleCentre.g, 51, 1);
+    EXPECT_NEAR(particleCentre.b, 204, 1);
+    // Half the size to the camera's right and up is the quad's edge, past the soft rim.
+    const Matrix4 v = GameCamera().view();
+    const Vector3 right(v[0][0], v[1][0], v[2][0]);
+    const Vector3 up(v[0][1], v[1][1], v[2][1]);
+    for (const Vector3& edge :
+         {particleAt + right * (particleSize * 0.52f), particleAt + up * (particleSize * 0.52f)}) {
+        const Rgb seen = at(pixels, edge);
+        const Rgb bare = at(ground, edge);
+        EXPECT_EQ(seen.r, bare.r);
+        EXPECT_EQ(seen.g, bare.g);
+    }
+    // Inside the rim's start the particle is whole, also along the camera's up.
+    const Rgb high = at(pixels, particleAt + up * (particleSize * 0.2f));
+    EXPECT_NEAR(high.r, 230, 1);
 }
 
 } // namespace
