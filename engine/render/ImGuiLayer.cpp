@@ -102,6 +102,7 @@ void ImGuiLayer::MakeFontTexture() {
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    UiFonts::ReleaseFiles(*io.Fonts);
     if (io.Fonts->TexPixelsRGBA32) {
         IM_FREE(io.Fonts->TexPixelsRGBA32);
         io.Fonts->TexPixelsRGBA32 = nullptr;

@@ -65,6 +65,16 @@ bool UiFonts::Load(ImFontAtlas& atlas) {
     return true;
 }
 
+void UiFonts::ReleaseFiles(ImFontAtlas& atlas) {
+    for (ImFontConfig& config : atlas.ConfigData) {
+        if (config.FontData && config.FontDataOwnedByAtlas) {
+            IM_FREE(config.FontData);
+        }
+        config.FontData = nullptr;
+        config.FontDataSize = 0;
+    }
+}
+
 ImFont* UiFonts::Get(bool bold, float pixelSize) const {
     const std::vector<Baked>& list = bold ? _bold : _regular;
     if (list.empty()) {

@@ -33,6 +33,10 @@ public:
     // default. Without the font files the atlas's built-in font stands in (and a warning is logged).
     bool Load(ImFontAtlas& atlas);
     bool loaded() const { return !_regular.empty(); }
+    // Once the atlas is built its fonts no longer read their files, of which the atlas holds a
+    // copy for every size (5 MB for these seven): they are let go. The atlas cannot be built
+    // again after this; Load adds the fonts anew.
+    static void ReleaseFiles(ImFontAtlas& atlas);
 
     ImFont* Get(bool bold, float pixelSize) const;
     ImFont* overlay() const { return _overlay; }

@@ -37,6 +37,8 @@ protected:
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        // As the window does: text and outlines come from the built atlas alone.
+        UiFonts::ReleaseFiles(*io.Fonts);
         ImGui::NewFrame();
         canvas = Create("Canvas");
         canvas->AddComponent<RectTransform>();
