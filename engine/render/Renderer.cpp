@@ -486,7 +486,9 @@ void Renderer::EndFrame() {
     }
     glViewport(0, 0, _width, _height);
     glClearColor(lighting.skyColor.r, lighting.skyColor.g, lighting.skyColor.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil shares the depth buffer's words: cleared with it, the rasteriser fills whole
+    // words; depth alone is a read-modify-write of every pixel that keeps the stencil bits.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
