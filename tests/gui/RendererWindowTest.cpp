@@ -8,12 +8,23 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace meadow {
 namespace {
+
+// The largest difference of the colour channels of one RGBA pixel (i its first byte) in two pictures.
+int ChannelDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t i) {
+    int d = 0;
+    for (size_t c = 0; c < 3; ++c) {
+        d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+    }
+    return d;
+}
 
 struct Rgb {
     int r, g, b;
@@ -123,11 +134,7 @@ TEST_F(RendererWindow, LayersUnderTheGroundAreSkippedWithoutChangingThePicture) 
     size_t differing = 0;
     size_t sandSeen = 0;
     for (size_t i = 0; i < culled.size(); i += 4) {
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            d = std::max(d, std::abs(int(culled[i + c]) - int(whole[i + c])));
-        }
-        differing += d > 24;
+        differing += ChannelDifference(culled, whole, i) > 24;
         sandSeen += culled[i] > 200 && culled[i + 1] > 180 && culled[i + 2] < 180;
     }
     EXPECT_GT(sandSeen, 500u) << "the beach's rim shows";
@@ -174,11 +181,7 @@ TEST_F(RendererWindow, GroundUnderAFieldIsDrawnAroundItWithoutChangingThePicture
     ASSERT_EQ(divided.size(), whole.size());
     size_t differing = 0, borderSeen = 0;
     for (size_t i = 0; i < divided.size(); i += 4) {
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            d = std::max(d, std::abs(int(divided[i + c]) - int(whole[i + c])));
-        }
-        differing += d > 24;
+        differing += ChannelDifference(divided, whole, i) > 24;
         borderSeen += divided[i] > divided[i + 1] && divided[i + 1] > divided[i + 2] && divided[i] < 110;
     }
     EXPECT_GT(borderSeen, 500u) << "the border's rim shows";
@@ -225,11 +228,7 @@ TEST_F(RendererWindow, SmallRoundShapesLookTheSameWithFewerTriangles) {
     ASSERT_EQ(coarse.size(), full.size());
     size_t flowerPixels = 0, differing = 0;
     for (size_t i = 0; i < full.size(); i += 4) {
-        int d = 0;
-        for (size_t c = 0; c < 3; ++c) {
-            d = std::max(d, std::abs(int(coarse[i + c]) - int(full[i + c])));
-        }
-        differing += d > 24;
+        differing += ChannelDifference(coarse, full, i) > 24;
         flowerPixels += full[i] > 200 && full[i + 1] < 160;
     }
     EXPECT_GT(flowerPixels, 1000u);

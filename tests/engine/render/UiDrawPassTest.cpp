@@ -1,5 +1,6 @@
 #include "engine/render/UiDrawPass.h"
 #include "engine/render/UiFonts.h"
+#include "support/UiTestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,8 @@ namespace {
 class UiDrawPassTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        context = ImGui::CreateContext();
+        context = test::CreateUiTestContext(fonts);
         ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(540.f, 960.f);
-        fonts.Load(*io.Fonts);
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
         io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(FONT));
         pass.SetFontTexture(FONT, io.Fonts->TexUvWhitePixel.x, io.Fonts->TexUvWhitePixel.y);
         ImGui::NewFrame();

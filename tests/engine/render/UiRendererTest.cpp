@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
 #include "support/SceneFixture.h"
+#include "support/UiTestContext.h"
 
 #include <imgui.h>
 
@@ -29,16 +30,7 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         Input::Reset(); // 540 x 960: a 1080 x 1920 canvas has a scale factor of 0.5
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(540.f, 960.f);
-        fonts.Load(*io.Fonts);
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        // As the window does: text and outlines come from the built atlas alone.
-        UiFonts::ReleaseFiles(*io.Fonts);
+        context = test::CreateUiTestContext(fonts);
         ImGui::NewFrame();
         canvas = Create("Canvas");
         canvas->AddComponent<RectTransform>();
