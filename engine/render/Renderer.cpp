@@ -72,6 +72,14 @@ bool Renderer::Init() {
         return false;
     }
     glGenBuffers(1, &_instanceBuffer);
+    // Mesa's software rasterisers name themselves in the renderer string.
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (renderer.find(software) != std::string::npos) {
+            _flushTriangles = SOFTWARE_FLUSH_TRIANGLES;
+        }
+    }
     return true;
 }
 
@@ -121,6 +129,17 @@ bool Renderer::SetCounting(bool on) {
 void Renderer::SetViewport(int width, int height) {
     _width = std::max(width, 1);
     _height = std::max(height, 1);
+}
+
+void Renderer::PrepareFrame() {
+    if (!_initialized || _flushTriangles == 0) {
+        return;
+    }
+    glViewport(0, 0, _width, _height);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glFlush();
+    _preparedSize = {_width, _height};
 }
 
 void Renderer::BeginFrame(const ViewProjection& view, float time) {
@@ -267,6 +286,21 @@ void Renderer::CullOccluded() {
     }
 }
 
+// The clear's colour would be drawn over everywhere when one opaque flat top fills the view: culling
+// only ever leaves out what something drawn covers. A software rasteriser pays a whole pass over
+// the colour buffer for a clear.
+bool Renderer::GroundFillsView() const {
+    const Mesh* box = Mesh::Find("Box");
+    const Mesh* plane = Mesh::Find("Plane");
+    for (const Submission& s : _submissions) {
+        if (Divisible(s, box, plane) && !s.material->transparent() &&
+            s.color.a * s.material->color().a >= 0.999f && _view.TopFillsView(s.bounds)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Renderer::GroundLayer(const Bounds& bounds, const Vector3& eye) {
     const float side = 2.f * std::min(bounds.extents.x, bounds.extents.z);
     return side >= GROUND_LAYER_SIDE && 2.f * bounds.extents.y * 10.f <= side && bounds.max().y < eye.y;
@@ -385,6 +419,23 @@ void Renderer::BindInstances(size_t firstInstance) {
                           Offset(base + offsetof(InstanceData, color)));
 }
 
+void Renderer::DrawInstances(const GpuMesh& gpu, size_t firstInstance, size_t count) {
+    const size_t triangles = static_cast<size_t>(gpu.indexCount / 3);
+    const size_t chunk = _flushTriangles > 0 ? std::max<size_t>(1, _flushTriangles / std::max<size_t>(triangles, 1))
+                                             : count;
+    for (size_t done = 0; done < count; done += chunk) {
+        const size_t n = std::min(chunk, count - done);
+        BindInstances(firstInstance + done);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+        _unflushedTriangles += triangles * n;
+        if (_flushTriangles > 0 && _unflushedTriangles >= _flushTriangles) {
+            glFlush();
+            _unflushedTriangles = 0;
+            ++_stats.flushes;
+        }
+    }
+}
+
 void Renderer::SetFrameUniforms(Shader& shader, bool unlit) {
     shader.Use();
     shader.SetMatrix4("u_viewProj", _view.viewProjection());
@@ -444,9 +495,7 @@ void Renderer::DrawBatches(bool transparent) {
         SetMaterialUniforms(shader, *batch.material, *batch.mesh);
         GpuMesh& gpu = Upload(batch.mesh);
         glBindVertexArray(gpu.vao);
-        BindInstances(batch.first);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(batch.count));
+        DrawInstances(gpu, batch.first, batch.count);
         ++_stats.batches;
     }
 }
@@ -486,9 +535,16 @@ void Renderer::EndFrame() {
     }
     glViewport(0, 0, _width, _height);
     glClearColor(lighting.skyColor.r, lighting.skyColor.g, lighting.skyColor.b, 1.f);
+    _stats.skyCleared = !GroundFillsView();
+    const bool prepared = _preparedSize == std::array<int, 2>{_width, _height};
+    _preparedSize = {};
     // The stencil shares the depth buffer's words: cleared with it, the rasteriser fills whole
     // words; depth alone is a read-modify-write of every pixel that keeps the stencil bits.
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const GLbitfield clear = (_stats.skyCleared ? GL_COLOR_BUFFER_BIT : 0) |
+                             (prepared ? 0 : GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (clear) {
+        glClear(clear);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -513,9 +569,7 @@ void Renderer::EndFrame() {
         CountDrawState(_surface.size(), true);
         GpuMesh& gpu = Upload(quad);
         glBindVertexArray(gpu.vao);
-        BindInstances(shadowFirst);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(_shadows.size()));
+        DrawInstances(gpu, shadowFirst, _shadows.size());
         glDisable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_CULL_FACE);
     }
@@ -528,15 +582,19 @@ void Renderer::EndFrame() {
         CountDrawState(_surface.size(), true);
         GpuMesh& gpu = Upload(quad);
         glBindVertexArray(gpu.vao);
-        BindInstances(particleFirst);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(_particles.size()));
+        DrawInstances(gpu, particleFirst, _particles.size());
         glEnable(GL_CULL_FACE);
     }
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+    // The rest of the frame is drawn while the caller goes on (to the UI, say).
+    if (_flushTriangles > 0 && _unflushedTriangles > 0) {
+        glFlush();
+        ++_stats.flushes;
+    }
+    _unflushedTriangles = 0;
     if (_counters[0]) {
         glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
         glEndQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB);

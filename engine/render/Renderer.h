@@ -28,6 +28,9 @@ struct RenderStats {
     size_t batches = 0;   // instanced draws of surfaces
     size_t shadows = 0;
     size_t particles = 0;
+    // False when an opaque ground's top filled the view, so that the colour was left uncleared.
+    bool skyCleared = true;
+    size_t flushes = 0; // times the frame's commands were handed to the GL before its end
     // Counted by the GL only while Renderer::SetCounting is on (it waits for the frame's work):
     uint64_t fragments = 0; // fragment shader runs of the 3D frame
     uint64_t triangles = 0; // triangles left to rasterise after clipping
@@ -55,6 +58,10 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
 
+    // Clears the depth for the coming frame ahead of it, where flushing is on (see
+    // SetFlushTriangles), so that the rasteriser clears while the caller works out the frame; its
+    // EndFrame then keeps that depth. Nothing may draw in between.
+    void PrepareFrame();
     void BeginFrame(const ViewProjection& view, float time);
     // Culled against the view and, at EndFrame, against the largest opaque boxes of the frame;
     // the colour tints the material's colour.
@@ -67,6 +74,14 @@ public:
     // The whole 3D frame of the scene through the camera; with no camera only the sky is drawn
     // (and false returned).
     bool RenderScene(const Camera* camera, float time);
+
+    // Triangles after which the frame's commands so far are handed to the GL (a flush), 0 for
+    // never. A software rasteriser's threads start drawing only at a flush: flushing as the frame
+    // goes lets them draw while this thread works out the rest. A tiling GPU would store and reload
+    // its tiles at each flush, so Init turns this on only for a software rasteriser.
+    static constexpr size_t SOFTWARE_FLUSH_TRIANGLES = 500;
+    void SetFlushTriangles(size_t triangles) { _flushTriangles = triangles; }
+    size_t flushTriangles() const { return _flushTriangles; }
 
     const RenderStats& stats() const { return _stats; }
     // The pairs of program and blending (opaque or blended) drawn with since Init: the driver
@@ -112,6 +127,9 @@ private:
 
     GpuMesh& Upload(const Mesh* mesh);
     void BindInstances(size_t firstInstance);
+    // count instances of the bound mesh from firstInstance on, in draws of at most _flushTriangles
+    // triangles (one instance at least) with a flush after each that brings the count to it.
+    void DrawInstances(const GpuMesh& gpu, size_t firstInstance, size_t count);
     // The kind whose program draws surfaces of this kind. Each program the driver holds costs
     // memory (its compiled variants, one per state it is drawn with), so kinds share one where
     // uniforms can tell them apart.
@@ -121,6 +139,7 @@ private:
     void DrawBatches(bool transparent);
     void CountDrawState(size_t program, bool blended);
     void CullOccluded();
+    bool GroundFillsView() const;
     static constexpr int MAX_DIVISIONS = 3;
     void AddOpenTop(const Submission& s, const Bounds& core, bool ground, float groundDepth);
     void AddAround(const Submission& s, const Bounds& part, const Bounds& core, bool ground, float groundDepth,
@@ -147,6 +166,9 @@ private:
     unsigned _instanceBuffer = 0;
     std::array<unsigned, 2> _counters{}; // fragment and triangle queries while counting
     size_t _instanceCapacity = 0;
+    size_t _flushTriangles = 0;
+    size_t _unflushedTriangles = 0;
+    std::array<int, 2> _preparedSize{}; // of the depth PrepareFrame cleared, while unused
 };
 
 } // namespace meadow

@@ -17,7 +17,7 @@ Matrix4 ViewProjection::Perspective(float fieldOfViewDegrees, float aspect, floa
 
 ViewProjection::ViewProjection(const Vector3& position, const Quaternion& rotation, float fieldOfViewDegrees,
                                float nearPlane, float farPlane, float pixelWidth, float pixelHeight)
-    : _position(position), _forward(rotation * Vec3::forward), _near(nearPlane), _width(std::max(pixelWidth, 1.f)),
+    : _position(position), _forward(rotation * Vec3::forward), _near(nearPlane), _far(farPlane), _width(std::max(pixelWidth, 1.f)),
       _height(std::max(pixelHeight, 1.f)) {
     _view = View(position, rotation);
     _projection = Perspective(fieldOfViewDegrees, _width / _height, nearPlane, farPlane);
@@ -57,6 +57,39 @@ bool ViewProjection::SphereVisible(const Vector3& center, float radius) const {
     for (const Vector4& p : _planes) {
         if (glm::dot(Vector3(p), center) + p.w < -radius) {
             return false;
+        }
+    }
+    return true;
+}
+
+// The view is the frustum between its near and far rectangles. When each of its four side edges
+// goes down through the plane of the top, the near rectangle lies wholly above that plane and the
+// far one wholly below it, so the ray of every pixel meets the plane inside the frustum. The points
+// met form the quadrilateral spanned by the four edges' crossings (a projective map keeps lines and
+// convexity), which lies inside the top when its corners do.
+bool ViewProjection::TopFillsView(const Bounds& box) const {
+    constexpr float MARGIN = 1e-3f;         // metres inside the top's edges
+    constexpr float FARTHEST = 1.f - 1e-3f; // of the way from the near to the far plane
+    const float top = box.max().y;
+    const Vector3 lo = box.min() + Vector3(MARGIN);
+    const Vector3 hi = box.max() - Vector3(MARGIN);
+    if (lo.x >= hi.x || lo.z >= hi.z) {
+        return false;
+    }
+    for (float x : {-1.f, 1.f}) {
+        for (float y : {-1.f, 1.f}) {
+            const Vector4 n = _inverse * Vector4(x, y, -1.f, 1.f);
+            const Vector4 f = _inverse * Vector4(x, y, 1.f, 1.f);
+            const Vector3 a = Vector3(n) / n.w;
+            const Vector3 b = Vector3(f) / f.w;
+            if (!(a.y > top && b.y < top)) {
+                return false;
+            }
+            const float t = (a.y - top) / (a.y - b.y);
+            const Vector3 p = a + (b - a) * t;
+            if (t > FARTHEST || p.x < lo.x || p.x > hi.x || p.z < lo.z || p.z > hi.z) {
+                return false;
+            }
         }
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
 
 namespace meadow {
@@ -27,6 +28,7 @@ public:
     const Vector3& position() const { return _position; }
     const Vector3& forward() const { return _forward; }
     float nearPlane() const { return _near; }
+    float farPlane() const { return _far; }
     float pixelWidth() const { return _width; }
     float pixelHeight() const { return _height; }
 
@@ -36,6 +38,10 @@ public:
 
     // True when a sphere may be seen (it is not wholly outside one of the six planes).
     bool SphereVisible(const Vector3& center, float radius) const;
+    // True when the top of the world box (its x-z rectangle at its highest y), seen from above,
+    // lies behind every pixel of the view between the near and far planes, with a small margin:
+    // drawn opaque, it leaves no pixel of the frame unwritten.
+    bool TopFillsView(const Bounds& box) const;
 
     static Matrix4 View(const Vector3& position, const Quaternion& rotation);
     static Matrix4 Perspective(float fieldOfViewDegrees, float aspect, float nearPlane, float farPlane);
@@ -49,6 +55,7 @@ private:
     Vector3 _position{0.f};
     Vector3 _forward{0.f, 0.f, 1.f};
     float _near = 0.f;
+    float _far = 0.f;
     float _width = 1.f;
     float _height = 1.f;
 };

@@ -106,6 +106,8 @@ bool WindowApp::Frame(Runtime& runtime, float realDeltaTime) {
     if (Input::GetKeyDown(Key::F1)) {
         _overlay.Toggle();
     }
+    // The rasteriser clears the depth while the game's frame runs.
+    _renderer.PrepareFrame();
     runtime.Frame(realDeltaTime);
     // What the drawing keeps is the window's, the driver's and the UI's, not the game's.
     const double heapBefore = HeapMegabytes();

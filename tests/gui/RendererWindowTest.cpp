@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -538,6 +539,153 @@ TEST_F(RendererWindow, ShadowsAndParticlesAreSoftRoundSpots) {
     // Inside the rim's start the particle is whole, also along the camera's up.
     const Rgb high = at(pixels, particleAt + up * (particleSize * 0.2f));
     EXPECT_NEAR(high.r, 230, 1);
+}
+
+// Under a ground that fills the view the frame's colour is not cleared: every pixel is drawn over.
+// The frame before fills the buffer with a colour of its own; none of it may show, and the picture
+// is the one a cleared frame gives (the ground turned a hundredth of a degree is no flat top, which
+// keeps the clear). A view over the ground's edge is cleared as before.
+TEST_F(RendererWindow, AGroundFillingTheViewLeavesNothingOfTheFrameBefore) {
+    Material* grass = Material::GetOrCreate("GuiFillGround");
+    grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
+    Material* crate = Material::GetOrCreate("GuiFillBox");
+    crate->SetColor({0.9f, 0.35f, 0.25f, 1.f});
+    const Color sky = renderer.lighting.skyColor;
+    const Color magenta(1.f, 0.f, 1.f, 1.f);
+    auto magentaPixels = [&] {
+        size_t n = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            n += pixels[i] > 240 && pixels[i + 1] < 20 && pixels[i + 2] > 240;
+        }
+        return n;
+    };
+    // Drawn without a swap, so that the frame starts on the buffer the last one left.
+    auto draw = [&](const ViewProjection& view, float turn) {
+        renderer.lighting.skyColor = magenta;
+        renderer.BeginFrame(view, 0.f);
+        renderer.EndFrame();
+        EXPECT_TRUE(renderer.stats().skyCleared);
+        Read();
+        EXPECT_EQ(magentaPixels(), pixels.size() / 4) << "the frame before is all magenta";
+        renderer.lighting.skyColor = sky;
+        renderer.BeginFrame(view, 0.f);
+        const Matrix4 ground = glm::rotate(glm::translate(Matrix4(1.f), Vector3(0.f, -0.5f, 20.f)) *
+                                               glm::scale(Matrix4(1.f), Vector3(120.f, 1.f, 120.f)),
+                                           glm::radians(turn), Vec3::up);
+        renderer.Submit(Mesh::Find("Box"), grass, ground, Colors::white);
+        renderer.Submit(Mesh::Find("Box"), crate,
+                        glm::translate(Matrix4(1.f), Vector3(3.f, 1.f, 2.f)) * glm::scale(Matrix4(1.f), Vector3(2.f)),
+                        Colors::white);
+        renderer.EndFrame();
+        Read();
+        return pixels;
+    };
+    const std::vector<uint8_t> uncleared = draw(GameCamera(), 0.f);
+    EXPECT_FALSE(renderer.stats().skyCleared);
+    EXPECT_EQ(magentaPixels(), 0u);
+    const std::vector<uint8_t> cleared = draw(GameCamera(), 0.01f);
+    EXPECT_TRUE(renderer.stats().skyCleared);
+    ASSERT_EQ(uncleared.size(), cleared.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < cleared.size(); i += 4) {
+        differing += ChannelDifference(uncleared, cleared, i) > 0;
+    }
+    EXPECT_EQ(differing, 0u);
+
+    // Looking up over the ground's far edge: the sky shows, in its own colour.
+    const ViewProjection horizon({0.f, 3.f, -10.f}, Euler(5.f, 0.f, 0.f), 60.f, 0.3f, 300.f,
+                                 static_cast<float>(renderer.width()), static_cast<float>(renderer.height()));
+    draw(horizon, 0.f);
+    EXPECT_TRUE(renderer.stats().skyCleared);
+    EXPECT_EQ(magentaPixels(), 0u);
+    const Rgb top = Pixel(width / 2, 2);
+    EXPECT_NEAR(top.r, static_cast<int>(std::lround(sky.r * 255.f)), 2);
+    EXPECT_NEAR(top.b, static_cast<int>(std::lround(sky.b * 255.f)), 2);
+    window.SwapBuffers();
+}
+
+// Handing the frame to the GL as it goes (a flush every few triangles, batches drawn in pieces)
+// changes nothing in the picture.
+TEST_F(RendererWindow, FlushingAsTheFrameGoesKeepsThePicture) {
+    Material* grass = Material::GetOrCreate("GuiFlushGround");
+    grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
+    Material* crate = Material::GetOrCreate("GuiFlushBox");
+    crate->SetColor({0.9f, 0.35f, 0.25f, 1.f});
+    Material* ball = Material::GetOrCreate("GuiFlushBall");
+    ball->SetColor({0.3f, 0.4f, 0.95f, 1.f});
+    auto draw = [&](size_t flushTriangles) {
+        renderer.SetFlushTriangles(flushTriangles);
+        renderer.BeginFrame(GameCamera(), 0.f);
+        renderer.Submit(Mesh::Find("Plane"), grass, glm::scale(Matrix4(1.f), Vector3(4.f, 1.f, 4.f)), Colors::white);
+        // Overlapping rows, so that the order of drawing shows wherever it would change.
+        for (int i = 0; i < 40; ++i) {
+            const Vector3 at(-8.f + 0.4f * static_cast<float>(i), 0.5f + 0.02f * static_cast<float>(i % 3),
+                             2.f + 0.3f * static_cast<float>(i % 5));
+            renderer.Submit(Mesh::Find("Box"), crate,
+                            glm::translate(Matrix4(1.f), at) * glm::scale(Matrix4(1.f), Vector3(0.8f)), Colors::white);
+            renderer.Submit(Mesh::Find("Sphere"), ball,
+                            glm::translate(Matrix4(1.f), at + Vector3(0.2f, 0.5f, 0.1f)) *
+                                glm::scale(Matrix4(1.f), Vector3(0.7f)),
+                            Colors::white);
+            renderer.SubmitBlobShadow(at * Vector3(1.f, 0.f, 1.f), 0.5f, 0.4f);
+        }
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+        return pixels;
+    };
+    const size_t before = renderer.flushTriangles();
+    const std::vector<uint8_t> whole = draw(0);
+    EXPECT_EQ(renderer.stats().flushes, 0u);
+    for (size_t every : {size_t{1}, size_t{100}}) {
+        const std::vector<uint8_t> flushed = draw(every);
+        EXPECT_GT(renderer.stats().flushes, every == 1 ? 80u : 2u) << every;
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.size(); i += 4) {
+            differing += ChannelDifference(whole, flushed, i) > 0;
+        }
+        EXPECT_EQ(differing, 0u) << "a flush every " << every << " triangles";
+    }
+    renderer.SetFlushTriangles(before);
+}
+
+// The depth cleared ahead of a frame is the frame's clear: a box drawn near the eye in the frame
+// before hides nothing of the next one, which looks as one whose depth its EndFrame cleared.
+TEST_F(RendererWindow, DepthClearedAheadOfTheFrameIsItsClear) {
+    Material* grass = Material::GetOrCreate("GuiAheadGround");
+    grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
+    Material* crate = Material::GetOrCreate("GuiAheadBox");
+    crate->SetColor({0.9f, 0.35f, 0.25f, 1.f});
+    const ViewProjection view = GameCamera();
+    auto draw = [&](bool ahead) {
+        renderer.BeginFrame(view, 0.f);
+        renderer.Submit(Mesh::Find("Box"), crate,
+                        glm::translate(Matrix4(1.f), view.position() + view.forward() * 2.f) *
+                            glm::scale(Matrix4(1.f), Vector3(1.5f)),
+                        Colors::white);
+        renderer.EndFrame();
+        if (ahead) {
+            renderer.PrepareFrame();
+        }
+        renderer.BeginFrame(view, 0.f);
+        renderer.Submit(Mesh::Find("Plane"), grass, glm::scale(Matrix4(1.f), Vector3(4.f, 1.f, 4.f)), Colors::white);
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+        return pixels;
+    };
+    const size_t before = renderer.flushTriangles();
+    renderer.SetFlushTriangles(Renderer::SOFTWARE_FLUSH_TRIANGLES);
+    const std::vector<uint8_t> cleared = draw(false);
+    const std::vector<uint8_t> ahead = draw(true);
+    renderer.SetFlushTriangles(before);
+    size_t differing = 0;
+    for (size_t i = 0; i < cleared.size(); i += 4) {
+        differing += ChannelDifference(cleared, ahead, i) > 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    const Rgb middle = Pixel(width / 2, height / 2 + height / 8);
+    EXPECT_GT(middle.g, middle.r + 30) << "the ground, not the box of the frame before";
 }
 
 } // namespace

@@ -91,5 +91,37 @@ TEST(ViewProjection, FrustumKeepsWhatCanBeSeen) {
     EXPECT_TRUE(vp.SphereVisible({edge + 0.3f, 0.f, 10.f}, 0.5f));
 }
 
+// A flat top fills the view when it lies behind every pixel between the near and far planes.
+TEST(ViewProjection, TopFillsTheViewOnlyWhenItLiesBehindEveryPixel) {
+    struct Case {
+        const char* what;
+        Vector3 eye;
+        float pitch; // degrees down
+        float farPlane;
+        Bounds top;
+        bool fills;
+    };
+    const Bounds wide = Bounds::FromMinMax({-60.f, -1.f, -60.f}, {60.f, 0.f, 60.f});
+    const Case cases[] = {
+        {"the game's camera over a wide ground", {0.f, 12.f, -10.f}, 50.f, 200.f, wide, true},
+        {"a plane (no height) as wide", {0.f, 12.f, -10.f}, 50.f, 200.f,
+         Bounds::FromMinMax({-60.f, 0.f, -60.f}, {60.f, 0.f, 60.f}), true},
+        {"its far edge in view", {0.f, 12.f, -10.f}, 50.f, 200.f,
+         Bounds::FromMinMax({-60.f, -1.f, -60.f}, {60.f, 0.f, 10.f}), false},
+        {"its side edge in view", {0.f, 12.f, -10.f}, 50.f, 200.f,
+         Bounds::FromMinMax({-2.f, -1.f, -60.f}, {60.f, 0.f, 60.f}), false},
+        {"the horizon in view", {0.f, 12.f, -10.f}, 15.f, 200.f, wide, false},
+        {"the far plane nearer than the top's far side", {0.f, 12.f, -10.f}, 50.f, 20.f, wide, false},
+        {"the eye under the top", {0.f, -3.f, -10.f}, 50.f, 200.f, wide, false},
+        {"the eye so low that the near plane dips under it", {0.f, 0.1f, -10.f}, 80.f, 200.f, wide, false},
+        {"a top with no area", {0.f, 12.f, -10.f}, 50.f, 200.f,
+         Bounds::FromMinMax({0.f, -1.f, -60.f}, {0.f, 0.f, 60.f}), false},
+    };
+    for (const Case& c : cases) {
+        const ViewProjection vp(c.eye, Euler(c.pitch, 0.f, 0.f), 50.f, 0.3f, c.farPlane, W, H);
+        EXPECT_EQ(vp.TopFillsView(c.top), c.fills) << c.what;
+    }
+}
+
 } // namespace
 } // namespace meadow
