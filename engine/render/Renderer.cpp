@@ -60,11 +60,18 @@ bool Renderer::Init() {
     bool ok = _spot->Build("spot", ShaderSources::SpotVertex(), ShaderSources::SpotFragment());
     for (size_t i = 0; i < _surface.size(); ++i) {
         const auto kind = static_cast<ShaderKind>(i);
-        if (ProgramKind(kind) == kind) {
-            _surface[i] = std::make_unique<Shader>();
-            ok = _surface[i]->Build(ShaderKindName(kind), ShaderSources::SurfaceVertex(kind),
-                                    ShaderSources::SurfaceFragment(kind)) &&
+        if (ProgramKind(kind) != kind) {
+            continue;
+        }
+        // A kind with a fog-less form is built with fog only when a frame first needs it: each
+        // program costs the driver memory, and the game's views never reach the fog.
+        if (ShaderSources::FoglessForm(kind)) {
+            _fogless[i] = std::make_unique<Shader>();
+            ok = _fogless[i]->Build(std::string(ShaderKindName(kind)) + " (no fog)", ShaderSources::SurfaceVertex(kind),
+                                    ShaderSources::SurfaceFragment(kind, false)) &&
                  ok;
+        } else {
+            ok = BuildSurface(kind) && ok;
         }
     }
     if (!ok) {
@@ -79,6 +86,16 @@ bool Renderer::Init() {
         if (renderer.find(software) != std::string::npos) {
             _flushTriangles = SOFTWARE_FLUSH_TRIANGLES;
         }
+    }
+    return true;
+}
+
+bool Renderer::BuildSurface(ShaderKind kind) {
+    auto& program = _surface[static_cast<size_t>(kind)];
+    program = std::make_unique<Shader>();
+    if (!program->Build(ShaderKindName(kind), ShaderSources::SurfaceVertex(kind), ShaderSources::SurfaceFragment(kind))) {
+        program.reset();
+        return false;
     }
     return true;
 }
@@ -107,6 +124,10 @@ void Renderer::Shutdown() {
     for (auto& s : _surface) {
         s.reset();
     }
+    for (auto& s : _fogless) {
+        s.reset();
+    }
+    _surfaceFailed = {};
     _spot.reset();
     _drawStates = 0;
     _initialized = false;
@@ -289,16 +310,21 @@ void Renderer::CullOccluded() {
 // The clear's colour would be drawn over everywhere when one opaque flat top fills the view: culling
 // only ever leaves out what something drawn covers. A software rasteriser pays a whole pass over
 // the colour buffer for a clear.
-bool Renderer::GroundFillsView() const {
+// Nothing can be seen beyond the top that fills the view, so its farthest point bounds the depth
+// of the frame's visible points.
+bool Renderer::GroundFillsView(float& farthest) const {
     const Mesh* box = Mesh::Find("Box");
     const Mesh* plane = Mesh::Find("Plane");
+    bool filled = false;
     for (const Submission& s : _submissions) {
+        float depth = 0.f;
         if (Divisible(s, box, plane) && !s.material->transparent() &&
-            s.color.a * s.material->color().a >= 0.999f && _view.TopFillsView(s.bounds)) {
-            return true;
+            s.color.a * s.material->color().a >= 0.999f && _view.TopFillsView(s.bounds, &depth)) {
+            farthest = filled ? std::min(farthest, depth) : depth;
+            filled = true;
         }
     }
-    return false;
+    return filled;
 }
 
 bool Renderer::GroundLayer(const Bounds& bounds, const Vector3& eye) {
@@ -472,12 +498,24 @@ void Renderer::SetMaterialUniforms(Shader& shader, const Material& material, con
 }
 
 void Renderer::CountDrawState(size_t program, bool blended) {
-    static_assert((static_cast<size_t>(ShaderKind::Count) + 1) * 2 <= 32, "a bit per program and blending");
+    static_assert((static_cast<size_t>(ShaderKind::Count) * 2 + 1) * 2 <= 32, "a bit per program and blending");
     _drawStates |= 1u << (program * 2 + (blended ? 1 : 0));
 }
 
 size_t Renderer::drawStates() const {
     return static_cast<size_t>(std::popcount(_drawStates));
+}
+
+// Fog-less programs count after the surface kinds' own.
+Shader& Renderer::Program(ShaderKind kind, bool blended) {
+    const auto k = static_cast<size_t>(ProgramKind(kind));
+    // A program with fog that cannot be built leaves the fog out (the build logs why, once).
+    if (_fogged && !_surface[k] && !_surfaceFailed[k]) {
+        _surfaceFailed[k] = !BuildSurface(ProgramKind(kind));
+    }
+    const bool fogless = _fogless[k] && (!_fogged || !_surface[k]);
+    CountDrawState(fogless ? _surface.size() + 1 + k : k, blended);
+    return fogless ? *_fogless[k] : *_surface[k];
 }
 
 void Renderer::DrawBatches(bool transparent) {
@@ -486,12 +524,11 @@ void Renderer::DrawBatches(bool transparent) {
         if (batch.transparent != transparent) {
             continue;
         }
-        Shader& shader = *_surface[static_cast<size_t>(ProgramKind(batch.shader))];
+        Shader& shader = Program(batch.shader, transparent);
         if (static_cast<int>(batch.shader) != current) {
             current = static_cast<int>(batch.shader);
             SetFrameUniforms(shader, batch.shader == ShaderKind::Unlit);
         }
-        CountDrawState(static_cast<size_t>(ProgramKind(batch.shader)), transparent);
         SetMaterialUniforms(shader, *batch.material, *batch.mesh);
         GpuMesh& gpu = Upload(batch.mesh);
         glBindVertexArray(gpu.vao);
@@ -535,7 +572,11 @@ void Renderer::EndFrame() {
     }
     glViewport(0, 0, _width, _height);
     glClearColor(lighting.skyColor.r, lighting.skyColor.g, lighting.skyColor.b, 1.f);
-    _stats.skyCleared = !GroundFillsView();
+    float farthest = 0.f;
+    _stats.skyCleared = !GroundFillsView(farthest);
+    // The fog grows from its start on: nearer than that, every pixel keeps its colour.
+    _fogged = _stats.skyCleared || farthest > lighting.fogStart;
+    _stats.fogged = _fogged;
     const bool prepared = _preparedSize == std::array<int, 2>{_width, _height};
     _preparedSize = {};
     // The stencil shares the depth buffer's words: cleared with it, the rasteriser fills whole

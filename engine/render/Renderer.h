@@ -30,6 +30,8 @@ struct RenderStats {
     size_t particles = 0;
     // False when an opaque ground's top filled the view, so that the colour was left uncleared.
     bool skyCleared = true;
+    // False when no point in sight lay as far as the fog's start, so that it was not worked out.
+    bool fogged = true;
     size_t flushes = 0; // times the frame's commands were handed to the GL before its end
     // Counted by the GL only while Renderer::SetCounting is on (it waits for the frame's work):
     uint64_t fragments = 0; // fragment shader runs of the 3D frame
@@ -134,12 +136,15 @@ private:
     // memory (its compiled variants, one per state it is drawn with), so kinds share one where
     // uniforms can tell them apart.
     static ShaderKind ProgramKind(ShaderKind kind);
+    bool BuildSurface(ShaderKind kind);
     void SetFrameUniforms(Shader& shader, bool unlit = false);
     void SetMaterialUniforms(Shader& shader, const Material& material, const Mesh& mesh);
     void DrawBatches(bool transparent);
     void CountDrawState(size_t program, bool blended);
     void CullOccluded();
-    bool GroundFillsView() const;
+    // farthest: the largest distance along the view at which anything can be seen.
+    bool GroundFillsView(float& farthest) const;
+    Shader& Program(ShaderKind kind, bool blended);
     static constexpr int MAX_DIVISIONS = 3;
     void AddOpenTop(const Submission& s, const Bounds& core, bool ground, float groundDepth);
     void AddAround(const Submission& s, const Bounds& part, const Bounds& core, bool ground, float groundDepth,
@@ -160,6 +165,9 @@ private:
     RenderStats _stats;
 
     std::array<std::unique_ptr<Shader>, static_cast<size_t>(ShaderKind::Count)> _surface;
+    std::array<std::unique_ptr<Shader>, static_cast<size_t>(ShaderKind::Count)> _fogless; // FoglessForm
+    std::array<bool, static_cast<size_t>(ShaderKind::Count)> _surfaceFailed{};
+    bool _fogged = true; // of the frame being drawn
     std::unique_ptr<Shader> _spot; // blob shadows and particles
     uint32_t _drawStates = 0;      // a bit per program (surface kinds, then the spots) and blending
     std::unordered_map<const Mesh*, GpuMesh> _meshes;

@@ -158,6 +158,14 @@ void main() {
 }
 )";
 
+// Where no fog can show, the fragments take the lit colour as it is: one input less to
+// interpolate, which a software rasteriser pays for at every pixel and in every triangle's setup.
+const char* const FOGLESS_FRAGMENT = R"(
+void main() {
+    o_color = v_lit;
+}
+)";
+
 // Stripes across the belt's local Z, measured in world units so that they keep their width on a
 // stretched belt, on its top only; the texture offset scrolls them.
 const char* const BELT_FRAGMENT = R"(
@@ -198,8 +206,11 @@ std::string ShaderSources::SurfaceVertex(ShaderKind kind) {
     return s;
 }
 
-std::string ShaderSources::SurfaceFragment(ShaderKind kind) {
+std::string ShaderSources::SurfaceFragment(ShaderKind kind, bool fog) {
     std::string s = VARYINGS_IN;
+    if (!fog && FoglessForm(kind)) {
+        return s + FOGLESS_FRAGMENT;
+    }
     switch (kind) {
     case ShaderKind::Belt:
         return s + BELT_FRAGMENT;

@@ -66,8 +66,9 @@ bool ViewProjection::SphereVisible(const Vector3& center, float radius) const {
 // goes down through the plane of the top, the near rectangle lies wholly above that plane and the
 // far one wholly below it, so the ray of every pixel meets the plane inside the frustum. The points
 // met form the quadrilateral spanned by the four edges' crossings (a projective map keeps lines and
-// convexity), which lies inside the top when its corners do.
-bool ViewProjection::TopFillsView(const Bounds& box) const {
+// convexity), which lies inside the top when its corners do; the distance along the view is
+// linear across it, so its largest is at a corner too.
+bool ViewProjection::TopFillsView(const Bounds& box, float* farthest) const {
     constexpr float MARGIN = 1e-3f;         // metres inside the top's edges
     constexpr float FARTHEST = 1.f - 1e-3f; // of the way from the near to the far plane
     const float top = box.max().y;
@@ -76,6 +77,7 @@ bool ViewProjection::TopFillsView(const Bounds& box) const {
     if (lo.x >= hi.x || lo.z >= hi.z) {
         return false;
     }
+    float depth = 0.f;
     for (float x : {-1.f, 1.f}) {
         for (float y : {-1.f, 1.f}) {
             const Vector4 n = _inverse * Vector4(x, y, -1.f, 1.f);
@@ -90,7 +92,11 @@ bool ViewProjection::TopFillsView(const Bounds& box) const {
             if (t > FARTHEST || p.x < lo.x || p.x > hi.x || p.z < lo.z || p.z > hi.z) {
                 return false;
             }
+            depth = std::max(depth, glm::dot(p - _position, _forward));
         }
+    }
+    if (farthest) {
+        *farthest = depth;
     }
     return true;
 }

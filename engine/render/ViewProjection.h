@@ -40,8 +40,9 @@ public:
     bool SphereVisible(const Vector3& center, float radius) const;
     // True when the top of the world box (its x-z rectangle at its highest y), seen from above,
     // lies behind every pixel of the view between the near and far planes, with a small margin:
-    // drawn opaque, it leaves no pixel of the frame unwritten.
-    bool TopFillsView(const Bounds& box) const;
+    // drawn opaque, it leaves no pixel of the frame unwritten. farthest, when given and true is
+    // returned, is the largest distance along the view of the top's points in view.
+    bool TopFillsView(const Bounds& box, float* farthest = nullptr) const;
 
     static Matrix4 View(const Vector3& position, const Quaternion& rotation);
     static Matrix4 Perspective(float fieldOfViewDegrees, float aspect, float nearPlane, float farPlane);

@@ -106,11 +106,13 @@ bool WindowApp::Frame(Runtime& runtime, float realDeltaTime) {
     if (Input::GetKeyDown(Key::F1)) {
         _overlay.Toggle();
     }
-    // The rasteriser clears the depth while the game's frame runs.
-    _renderer.PrepareFrame();
     runtime.Frame(realDeltaTime);
-    // What the drawing keeps is the window's, the driver's and the UI's, not the game's.
+    // What the drawing keeps is the window's, the driver's and the UI's, not the game's. The GL is
+    // idle from the last swap to here (the swap waits for its work), so nothing it frees on its
+    // threads falls into the game's part.
     const double heapBefore = HeapMegabytes();
+    // The rasteriser clears the depth while the frame is worked out.
+    _renderer.PrepareFrame();
     Draw(runtime);
     _drawHeap += HeapMegabytes() - heapBefore;
     return !_window.closeRequested();

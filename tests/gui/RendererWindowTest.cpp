@@ -688,5 +688,47 @@ TEST_F(RendererWindow, DepthClearedAheadOfTheFrameIsItsClear) {
     EXPECT_GT(middle.g, middle.r + 30) << "the ground, not the box of the frame before";
 }
 
+// Where nothing in sight lies as far as the fog's start, the frame is drawn without working out
+// the fog, and looks as it does with it (the ground turned a hundredth of a degree fills no view,
+// which keeps the fog). With the fog's start nearer, the fog shows toward the top of the view.
+TEST_F(RendererWindow, NoFogIsWorkedOutWhereNoneCanShow) {
+    Material* grass = Material::GetOrCreate("GuiFogGround");
+    grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
+    Material* crate = Material::GetOrCreate("GuiFogBox");
+    crate->SetColor({0.9f, 0.35f, 0.25f, 1.f});
+    auto draw = [&](float turn) {
+        renderer.BeginFrame(GameCamera(), 0.f);
+        renderer.Submit(Mesh::Find("Box"), grass,
+                        glm::rotate(glm::translate(Matrix4(1.f), Vector3(0.f, -0.5f, 20.f)) *
+                                        glm::scale(Matrix4(1.f), Vector3(120.f, 1.f, 120.f)),
+                                    glm::radians(turn), Vec3::up),
+                        Colors::white);
+        renderer.Submit(Mesh::Find("Box"), crate,
+                        glm::translate(Matrix4(1.f), Vector3(3.f, 1.f, 2.f)) * glm::scale(Matrix4(1.f), Vector3(2.f)),
+                        Colors::white);
+        renderer.EndFrame();
+        Read();
+        window.SwapBuffers();
+        return pixels;
+    };
+    const std::vector<uint8_t> fogless = draw(0.f);
+    EXPECT_FALSE(renderer.stats().fogged);
+    const std::vector<uint8_t> fogged = draw(0.01f);
+    EXPECT_TRUE(renderer.stats().fogged);
+    size_t differing = 0;
+    for (size_t i = 0; i < fogged.size(); i += 4) {
+        differing += ChannelDifference(fogless, fogged, i) > 1;
+    }
+    EXPECT_EQ(differing, 0u);
+
+    renderer.lighting.fogStart = 10.f;
+    renderer.lighting.fogEnd = 20.f;
+    draw(0.f);
+    renderer.lighting = SceneLighting{};
+    EXPECT_TRUE(renderer.stats().fogged);
+    const Rgb top = Pixel(width / 2, 2);
+    EXPECT_GT(top.b, top.g) << "the far ground takes the fog's sky colour";
+}
+
 } // namespace
 } // namespace meadow

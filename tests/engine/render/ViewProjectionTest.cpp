@@ -121,6 +121,17 @@ TEST(ViewProjection, TopFillsTheViewOnlyWhenItLiesBehindEveryPixel) {
         const ViewProjection vp(c.eye, Euler(c.pitch, 0.f, 0.f), 50.f, 0.3f, c.farPlane, W, H);
         EXPECT_EQ(vp.TopFillsView(c.top), c.fills) << c.what;
     }
+    // The farthest point in view: straight down every point of the top lies as deep as the eye is
+    // high; pitched, the top edge's rays reach farthest, at height / sin(pitch - half the view).
+    float farthest = 0.f;
+    ASSERT_TRUE(ViewProjection({0.f, 12.f, 0.f}, Euler(90.f, 0.f, 0.f), 50.f, 0.3f, 200.f, W, H)
+                    .TopFillsView(wide, &farthest));
+    EXPECT_NEAR(farthest, 12.f, 1e-3f);
+    const ViewProjection pitched({0.f, 12.f, -10.f}, Euler(50.f, 0.f, 0.f), 50.f, 0.3f, 200.f, W, H);
+    ASSERT_TRUE(pitched.TopFillsView(wide, &farthest));
+    const Ray topEdge = pitched.ScreenPointToRay({0.f, 0.f, 0.f});
+    const Vector3 reached = topEdge.GetPoint((topEdge.origin.y) / -topEdge.direction.y);
+    EXPECT_NEAR(farthest, glm::dot(reached - pitched.position(), pitched.forward()), 1e-2f);
 }
 
 } // namespace
