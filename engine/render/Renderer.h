@@ -81,7 +81,7 @@ public:
     // never. A software rasteriser's threads start drawing only at a flush: flushing as the frame
     // goes lets them draw while this thread works out the rest. A tiling GPU would store and reload
     // its tiles at each flush, so Init turns this on only for a software rasteriser.
-    static constexpr size_t SOFTWARE_FLUSH_TRIANGLES = 500;
+    static constexpr size_t SOFTWARE_FLUSH_TRIANGLES = 1000;
     void SetFlushTriangles(size_t triangles) { _flushTriangles = triangles; }
     size_t flushTriangles() const { return _flushTriangles; }
 
