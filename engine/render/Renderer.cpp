@@ -309,9 +309,8 @@ void Renderer::CullOccluded() {
 
 // The clear's colour would be drawn over everywhere when one opaque flat top fills the view: culling
 // only ever leaves out what something drawn covers. A software rasteriser pays a whole pass over
-// the colour buffer for a clear.
-// Nothing can be seen beyond the top that fills the view, so its farthest point bounds the depth
-// of the frame's visible points.
+// the colour buffer for a clear. Nothing can be seen beyond such a top, so its farthest point in
+// view bounds the depth of everything in the picture.
 bool Renderer::GroundFillsView(float& farthest) const {
     const Mesh* box = Mesh::Find("Box");
     const Mesh* plane = Mesh::Find("Plane");

@@ -17,7 +17,7 @@ Matrix4 ViewProjection::Perspective(float fieldOfViewDegrees, float aspect, floa
 
 ViewProjection::ViewProjection(const Vector3& position, const Quaternion& rotation, float fieldOfViewDegrees,
                                float nearPlane, float farPlane, float pixelWidth, float pixelHeight)
-    : _position(position), _forward(rotation * Vec3::forward), _near(nearPlane), _far(farPlane), _width(std::max(pixelWidth, 1.f)),
+    : _position(position), _forward(rotation * Vec3::forward), _near(nearPlane), _width(std::max(pixelWidth, 1.f)),
       _height(std::max(pixelHeight, 1.f)) {
     _view = View(position, rotation);
     _projection = Perspective(fieldOfViewDegrees, _width / _height, nearPlane, farPlane);

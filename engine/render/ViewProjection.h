@@ -28,7 +28,6 @@ public:
     const Vector3& position() const { return _position; }
     const Vector3& forward() const { return _forward; }
     float nearPlane() const { return _near; }
-    float farPlane() const { return _far; }
     float pixelWidth() const { return _width; }
     float pixelHeight() const { return _height; }
 
@@ -56,7 +55,6 @@ private:
     Vector3 _position{0.f};
     Vector3 _forward{0.f, 0.f, 1.f};
     float _near = 0.f;
-    float _far = 0.f;
     float _width = 1.f;
     float _height = 1.f;
 };
