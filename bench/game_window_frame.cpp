@@ -105,9 +105,10 @@ void Print(const char* what, const std::vector<double>& frames, const std::vecto
     Summary g = Summarise(game);
     std::printf(
         "%-30s frame ms: mean %6.2f  median %6.2f  p95 %6.2f  max %6.2f | cpu ms %6.2f | game ms: mean %5.2f  "
-        "p95 %5.2f | renderers %zu visible %zu occluded %zu divided %zu batches %zu shadows %zu particles %zu flushes %zu\n",
+        "p95 %5.2f | renderers %zu visible %zu occluded %zu divided %zu batches %zu shadows %zu particles %zu flushes %zu waits %zu\n",
         what, f.mean, f.median, f.p95, f.max, cpuPerFrame, g.mean, g.p95, stats.submitted, stats.visible,
-        stats.occluded, stats.divided, stats.batches, stats.shadows, stats.particles, stats.flushes);
+        stats.occluded, stats.divided, stats.batches, stats.shadows, stats.particles, stats.flushes,
+        stats.waits);
 }
 
 int Run(int width, int height, int frames) {

@@ -85,6 +85,7 @@ bool Renderer::Init() {
     for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
         if (renderer.find(software) != std::string::npos) {
             _flushTriangles = SOFTWARE_FLUSH_TRIANGLES;
+            _piecesInFlight = SOFTWARE_PIECES_IN_FLIGHT;
         }
     }
     return true;
@@ -454,11 +455,35 @@ void Renderer::DrawInstances(const GpuMesh& gpu, size_t firstInstance, size_t co
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
         _unflushedTriangles += triangles * n;
         if (_flushTriangles > 0 && _unflushedTriangles >= _flushTriangles) {
-            glFlush();
-            _unflushedTriangles = 0;
-            ++_stats.flushes;
+            HandOver();
         }
     }
+}
+
+void Renderer::HandOver() {
+    GLsync fence = _piecesInFlight > 0 ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr;
+    glFlush();
+    _unflushedTriangles = 0;
+    ++_stats.flushes;
+    if (!fence) {
+        return;
+    }
+    _handedOver.push_back(fence);
+    while (_handedOver.size() > _piecesInFlight) {
+        // A second at most: should the driver never signal, the frame goes on unbounded rather
+        // than hang (its swap waits for the work in any case).
+        glClientWaitSync(static_cast<GLsync>(_handedOver.front()), 0, 1'000'000'000);
+        glDeleteSync(static_cast<GLsync>(_handedOver.front()));
+        _handedOver.pop_front();
+        ++_stats.waits;
+    }
+}
+
+void Renderer::ForgetHandedOver() {
+    for (void* fence : _handedOver) {
+        glDeleteSync(static_cast<GLsync>(fence));
+    }
+    _handedOver.clear();
 }
 
 void Renderer::SetFrameUniforms(Shader& shader, bool unlit) {
@@ -631,10 +656,11 @@ void Renderer::EndFrame() {
     glBindVertexArray(0);
     // The rest of the frame is drawn while the caller goes on (to the UI, say).
     if (_flushTriangles > 0 && _unflushedTriangles > 0) {
-        glFlush();
-        ++_stats.flushes;
+        HandOver();
     }
     _unflushedTriangles = 0;
+    // The pieces left are drawn by the swap at the latest; their fences are not needed for that.
+    ForgetHandedOver();
     if (_counters[0]) {
         glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
         glEndQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB);

@@ -8,6 +8,7 @@
 #include "engine/render/ViewProjection.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,6 +34,7 @@ struct RenderStats {
     // False when no point in sight lay as far as the fog's start, so that it was not worked out.
     bool fogged = true;
     size_t flushes = 0; // times the frame's commands were handed to the GL before its end
+    size_t waits = 0;   // times the frame waited for the rasteriser to draw a piece handed over
     // Counted by the GL only while Renderer::SetCounting is on (it waits for the frame's work):
     uint64_t fragments = 0; // fragment shader runs of the 3D frame
     uint64_t triangles = 0; // triangles left to rasterise after clipping
@@ -84,6 +86,15 @@ public:
     static constexpr size_t SOFTWARE_FLUSH_TRIANGLES = 1000;
     void SetFlushTriangles(size_t triangles) { _flushTriangles = triangles; }
     size_t flushTriangles() const { return _flushTriangles; }
+    // Pieces handed over (at those flushes) that the rasteriser may still be drawing when the next
+    // is handed over; the frame waits for the oldest beyond them, 0 for never. Each piece not yet
+    // drawn keeps its binned triangles in the driver's memory: unbounded, a rasteriser that falls
+    // behind (a wide view, a busy machine) lets most of a frame pile up there: up to 20 MB more
+    // at the peak of a four-minute session. Two keep its threads fed while this thread works out
+    // the next.
+    static constexpr size_t SOFTWARE_PIECES_IN_FLIGHT = 2;
+    void SetPiecesInFlight(size_t pieces) { _piecesInFlight = pieces; }
+    size_t piecesInFlight() const { return _piecesInFlight; }
 
     const RenderStats& stats() const { return _stats; }
     // The pairs of program and blending (opaque or blended) drawn with since Init: the driver
@@ -132,6 +143,10 @@ private:
     // count instances of the bound mesh from firstInstance on, in draws of at most _flushTriangles
     // triangles (one instance at least) with a flush after each that brings the count to it.
     void DrawInstances(const GpuMesh& gpu, size_t firstInstance, size_t count);
+    // Flushes the frame's commands so far, as one piece, keeping at most _piecesInFlight of them
+    // undrawn.
+    void HandOver();
+    void ForgetHandedOver();
     // The kind whose program draws surfaces of this kind. Each program the driver holds costs
     // memory (its compiled variants, one per state it is drawn with), so kinds share one where
     // uniforms can tell them apart.
@@ -176,6 +191,8 @@ private:
     size_t _instanceCapacity = 0;
     size_t _flushTriangles = 0;
     size_t _unflushedTriangles = 0;
+    size_t _piecesInFlight = 0;
+    std::deque<void*> _handedOver; // the GL's fences of the pieces, oldest first
     std::array<int, 2> _preparedSize{}; // of the depth PrepareFrame cleared, while unused
 };
 

@@ -605,7 +605,7 @@ TEST_F(RendererWindow, AGroundFillingTheViewLeavesNothingOfTheFrameBefore) {
 }
 
 // Handing the frame to the GL as it goes (a flush every few triangles, batches drawn in pieces)
-// changes nothing in the picture.
+// changes nothing in the picture, nor does waiting for the rasteriser to draw the pieces.
 TEST_F(RendererWindow, FlushingAsTheFrameGoesKeepsThePicture) {
     Material* grass = Material::GetOrCreate("GuiFlushGround");
     grass->SetColor({0.45f, 0.78f, 0.3f, 1.f});
@@ -613,8 +613,9 @@ TEST_F(RendererWindow, FlushingAsTheFrameGoesKeepsThePicture) {
     crate->SetColor({0.9f, 0.35f, 0.25f, 1.f});
     Material* ball = Material::GetOrCreate("GuiFlushBall");
     ball->SetColor({0.3f, 0.4f, 0.95f, 1.f});
-    auto draw = [&](size_t flushTriangles) {
+    auto draw = [&](size_t flushTriangles, size_t inFlight) {
         renderer.SetFlushTriangles(flushTriangles);
+        renderer.SetPiecesInFlight(inFlight);
         renderer.BeginFrame(GameCamera(), 0.f);
         renderer.Submit(Mesh::Find("Plane"), grass, glm::scale(Matrix4(1.f), Vector3(4.f, 1.f, 4.f)), Colors::white);
         // Overlapping rows, so that the order of drawing shows wherever it would change.
@@ -634,19 +635,28 @@ TEST_F(RendererWindow, FlushingAsTheFrameGoesKeepsThePicture) {
         window.SwapBuffers();
         return pixels;
     };
-    const size_t before = renderer.flushTriangles();
-    const std::vector<uint8_t> whole = draw(0);
+    const size_t before = renderer.flushTriangles(), beforeInFlight = renderer.piecesInFlight();
+    const std::vector<uint8_t> whole = draw(0, 2);
     EXPECT_EQ(renderer.stats().flushes, 0u);
-    for (size_t every : {size_t{1}, size_t{100}}) {
-        const std::vector<uint8_t> flushed = draw(every);
-        EXPECT_GT(renderer.stats().flushes, every == 1 ? 80u : 2u) << every;
+    EXPECT_EQ(renderer.stats().waits, 0u);
+    // A flush after every triangle, or every 100; with the rasteriser let as far behind as it
+    // likes, or waited for so that at most one or two pieces are left to draw.
+    struct Case {
+        size_t every, inFlight;
+    };
+    for (const Case& c : {Case{1, 0}, Case{100, 0}, Case{1, 1}, Case{100, 2}}) {
+        const std::vector<uint8_t> flushed = draw(c.every, c.inFlight);
+        const RenderStats& stats = renderer.stats();
+        EXPECT_GT(stats.flushes, c.every == 1 ? 80u : 2u) << c.every;
+        EXPECT_EQ(stats.waits, c.inFlight ? stats.flushes - c.inFlight : 0u) << c.every << " " << c.inFlight;
         size_t differing = 0;
         for (size_t i = 0; i < whole.size(); i += 4) {
             differing += ChannelDifference(whole, flushed, i) > 0;
         }
-        EXPECT_EQ(differing, 0u) << "a flush every " << every << " triangles";
+        EXPECT_EQ(differing, 0u) << "a flush every " << c.every << " triangles, " << c.inFlight << " in flight";
     }
     renderer.SetFlushTriangles(before);
+    renderer.SetPiecesInFlight(beforeInFlight);
 }
 
 // The depth cleared ahead of a frame is the frame's clear: a box drawn near the eye in the frame
