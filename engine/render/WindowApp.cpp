@@ -170,6 +170,7 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
     const double cpuBegin = CpuSeconds();
     FramePacer pacer(PacedFrameRate(runtime, options.frameRate));
     Clock::time_point last = begin;
+    Clock::time_point lastTrim = begin;
     float delta = 1.f / 60.f;
     bool screenshotPending = !options.screenshotPath.empty();
     uint64_t frames = 0;
@@ -179,18 +180,19 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
         if (frames > 0 && wall > 0.0) {
             const double heap = HeapMegabytes();
             const double driver = _driverHeap + _drawHeap;
-            char line[400];
+            char line[480];
             std::snprintf(line, sizeof line,
                           "WindowApp: %llu frames, %.2f ms of work a frame on average, %.1f frames a second "
                           "(%s%s), %.2f s of CPU time per second; heap %.1f MB in use: the game's %.1f MB, the "
                           "window's, GL driver's and UI's %.1f MB (%.1f MB at their start); peak resident %.1f MB; "
-                          "the 3D frames drew with %zu program and blending pairs",
+                          "the 3D frames drew with %zu program and blending pairs; %zu heap trims of %.2f ms",
                           static_cast<unsigned long long>(frames), work * 1000.0 / static_cast<double>(frames),
                           static_cast<double>(frames) / wall,
                           pacer.paced() ? ("paced at " + std::to_string(static_cast<int>(pacer.frameRate()))).c_str()
                                         : "unpaced",
                           _window.vsync() ? ", vsync" : "", (CpuSeconds() - cpuBegin) / wall, heap, heap - driver,
-                          driver, _driverHeap, PeakResidentMegabytes(), _renderer.drawStates());
+                          driver, _driverHeap, PeakResidentMegabytes(), _renderer.drawStates(), _heapTrims,
+                          _heapTrims ? _heapTrimSeconds * 1000.0 / static_cast<double>(_heapTrims) : 0.0);
             Log::Info(line);
         }
         return code;
@@ -232,6 +234,12 @@ int WindowApp::Run(Runtime& runtime, const RunOptions& options) {
         const Clock::time_point wake =
             begin + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(due));
         if (wake > now) {
+            if (seconds(now - lastTrim) >= HEAP_TRIM_SECONDS) {
+                malloc_trim(0);
+                lastTrim = now;
+                ++_heapTrims;
+                _heapTrimSeconds += seconds(Clock::now() - now);
+            }
             std::this_thread::sleep_until(wake);
             now = Clock::now();
         }

@@ -58,6 +58,12 @@ public:
     Renderer& renderer() { return _renderer; }
     DebugOverlay& overlay() { return _overlay; }
 
+    // glibc keeps the free pages inside its heap resident. The driver's binning frees megabytes a
+    // frame among allocations that stay, and over minutes of play the holes add up (2.4 MB after
+    // 200 s). So Run hands them back to the system while it waits for the next frame, at most
+    // this often.
+    static constexpr double HEAP_TRIM_SECONDS = 2.0;
+
 private:
     void Draw(Runtime& runtime);
     int PacedFrameRate(Runtime& runtime, int asked) const;
@@ -73,6 +79,8 @@ private:
     bool _drawnOnce = false;
     double _driverHeap = 0.0; // MB the window, the driver and the UI took at their start
     double _drawHeap = 0.0;   // MB the draws added to the heap since, the driver's shader variants among them
+    size_t _heapTrims = 0;
+    double _heapTrimSeconds = 0.0;
     std::string _screenshotPath;
     bool _screenshotOk = true;
 };
