@@ -34,7 +34,7 @@ struct RenderStats {
     // False when no point in sight lay as far as the fog's start, so that it was not worked out.
     bool fogged = true;
     size_t flushes = 0; // times the frame's commands were handed to the GL before its end
-    size_t waits = 0;   // times the frame waited for the rasteriser to draw a piece handed over
+    size_t waits = 0;   // pieces handed over that the frame made sure were drawn (waiting if not yet)
     // Counted by the GL only while Renderer::SetCounting is on (it waits for the frame's work):
     uint64_t fragments = 0; // fragment shader runs of the 3D frame
     uint64_t triangles = 0; // triangles left to rasterise after clipping
