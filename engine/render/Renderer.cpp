@@ -470,7 +470,7 @@ void Renderer::HandOver() {
     }
     _handedOver.push_back(fence);
     while (_handedOver.size() > _piecesInFlight) {
-        // A second at most: should the driver never signal, the frame goes on unbounded rather
+        // A second at most: should the driver never signal, the frame goes on after that rather
         // than hang (its swap waits for the work in any case).
         glClientWaitSync(static_cast<GLsync>(_handedOver.front()), 0, 1'000'000'000);
         glDeleteSync(static_cast<GLsync>(_handedOver.front()));
