@@ -22,6 +22,9 @@ constexpr unsigned short WALK_FLAG = 1; // the query filter includes polygons wi
 constexpr int MAX_PATH_POLYS = 256;
 constexpr int MAX_CORNERS = 64;
 constexpr int MAX_QUERY_NODES = 2048;
+// A surface is built in tiles of at most this many cells a side: a build then holds one tile's
+// heightfield at a time, not the whole volume's.
+constexpr int MAX_TILE_CELLS = 96;
 // How far from a point the mesh is searched for the nearest point: a destination inside a table
 // or a warp beside the mesh still lands on it.
 constexpr float SNAP_EXTENTS[3] = {3.f, 4.f, 3.f};
@@ -147,15 +150,151 @@ std::vector<float> Footprint(const NavBox& box) {
     return out;
 }
 
+// The boxes as Recast's triangles, with the area each is rasterised as.
+struct Geometry {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+};
+
+// Where a tile lies in the grid of the whole surface, which is cellsX by cellsZ cells: the cell its
+// heightfield starts at (its border included, so it may lie outside the grid).
+struct TileSpot {
+    int tileX = 0;
+    int tileZ = 0;
+    int firstX = 0;
+    int firstZ = 0;
+    int cellsX = 0;
+    int cellsZ = 0;
+};
+
+// The Detour data of one tile, whose bounds, border included, are cfg's (data stays null where nothing
+// walkable is left in it). False, with the message, when a step fails.
+bool BuildTile(const rcConfig& cfg, const NavBuildSettings& s, const TileSpot& spot, const Geometry& geometry,
+               const std::vector<NavBox>& boxes, unsigned char*& data, int& size, int& polygons, std::string& error) {
+    BuildContext ctx;
+    auto fail = [&](const char* step) {
+        error = std::string("navmesh build failed at ") + step + (ctx.errors.empty() ? "" : ": " + ctx.errors);
+        return false;
+    };
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    {
+        std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
+        if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+            return fail("the heightfield");
+        }
+        if (!rcRasterizeTriangles(&ctx, geometry.verts.data(), static_cast<int>(geometry.verts.size() / 3),
+                                  geometry.tris.data(), geometry.areas.data(), static_cast<int>(geometry.tris.size() / 3),
+                                  *hf, cfg.walkableClimb)) {
+            return fail("rasterising");
+        }
+        // Columns past the surface's grid are left empty, as if the heightfield ended there: the
+        // filters then see a drop at the volume's rim and the erosion keeps agents a radius inside
+        // it, wherever the tiles end.
+        for (int z = 0; z < hf->height; ++z) {
+            for (int x = 0; x < hf->width; ++x) {
+                const int gx = spot.firstX + x, gz = spot.firstZ + z;
+                if (gx < 0 || gx >= spot.cellsX || gz < 0 || gz >= spot.cellsZ) {
+                    hf->spans[x + z * hf->width] = nullptr; // its spans go with the heightfield's pools
+                }
+            }
+        }
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+        if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
+            return fail("the compact heightfield");
+        }
+    }
+    // Obstacles lose their whole footprint, tops included, before the erosion keeps agents a
+    // radius away from its rim.
+    for (const NavBox& box : boxes) {
+        if (box.obstacle) {
+            std::vector<float> outline = Footprint(box);
+            float bottom = INF, top = -INF;
+            for (const Vector3& c : Corners(box)) {
+                bottom = std::min(bottom, c.y);
+                top = std::max(top, c.y);
+            }
+            rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(outline.size() / 3), bottom - s.maxClimb,
+                                 top + cfg.ch * 2.f, RC_NULL_AREA, *chf);
+        }
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+        return fail("eroding");
+    }
+    if (!rcBuildDistanceField(&ctx, *chf) ||
+        !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        return fail("the regions");
+    }
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    {
+        std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+        if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+            return fail("the contours");
+        }
+        if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+            return fail("the polygons");
+        }
+    }
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        return fail("the detail mesh");
+    }
+    chf.reset();
+    if (pmesh->npolys == 0) {
+        return true;
+    }
+    if (pmesh->nverts >= 0xffff) {
+        error = "the mesh has too many vertices: use a larger cell size";
+        return false;
+    }
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? WALK_FLAG : 0;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.maxClimb;
+    params.tileX = spot.tileX;
+    params.tileY = spot.tileZ;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    if (!dtCreateNavMeshData(&params, &data, &size)) {
+        data = nullptr;
+        error = "navmesh build failed at the Detour data";
+        return false;
+    }
+    polygons = pmesh->npolys;
+    return true;
+}
+
 std::unique_ptr<BuiltMesh> Build(const NavBuildSettings& s, const std::vector<NavBox>& boxes, std::string& error) {
     if (!(s.cellSize > 0.f) || !(s.cellHeight > 0.f) || !(s.agentHeight > 0.f) || s.agentRadius < 0.f ||
         s.maxClimb < 0.f) {
         error = "cell size, cell height and agent height must be positive, radius and climb not negative";
         return nullptr;
     }
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
+    Geometry geometry;
+    std::vector<float>& verts = geometry.verts;
+    std::vector<int>& tris = geometry.tris;
+    std::vector<unsigned char>& areas = geometry.areas;
     Vector3 lo(INF), hi(-INF);
     int walkables = 0;
     for (const NavBox& box : boxes) {
@@ -200,111 +339,69 @@ std::unique_ptr<BuiltMesh> Build(const NavBuildSettings& s, const std::vector<Na
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.f;
     cfg.detailSampleMaxError = cfg.ch;
-    rcVcopy(cfg.bmin, &lo.x);
-    rcVcopy(cfg.bmax, &hi.x);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (static_cast<int64_t>(cfg.width) * cfg.height > 4096 * 4096) {
+    // Enough cells past a tile's edges for the erosion and the regions to see what lies beyond.
+    cfg.borderSize = cfg.walkableRadius + 3;
+    int gridWidth = 0, gridHeight = 0;
+    rcCalcGridSize(&lo.x, &hi.x, cfg.cs, &gridWidth, &gridHeight);
+    if (static_cast<int64_t>(gridWidth) * gridHeight > 4096 * 4096) {
         error = "the volume holds too many cells for its cell size";
         return nullptr;
     }
+    // The fewest tiles of at most MAX_TILE_CELLS a side, all of one size, that cover the grid.
+    const int tilesX = (gridWidth + MAX_TILE_CELLS - 1) / MAX_TILE_CELLS;
+    const int tilesZ = (gridHeight + MAX_TILE_CELLS - 1) / MAX_TILE_CELLS;
+    const int tileCellsX = (gridWidth + tilesX - 1) / tilesX;
+    const int tileCellsZ = (gridHeight + tilesZ - 1) / tilesZ;
 
-    BuildContext ctx;
-    auto fail = [&](const char* step) {
-        error = std::string("navmesh build failed at ") + step + (ctx.errors.empty() ? "" : ": " + ctx.errors);
-        return nullptr;
-    };
-    std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
-    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
-        return fail("the heightfield");
+    // A polygon's reference holds its tile and its index in 22 bits.
+    int tileBits = 0;
+    while ((1 << tileBits) < tilesX * tilesZ) {
+        ++tileBits;
     }
-    if (!rcRasterizeTriangles(&ctx, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), areas.data(),
-                              static_cast<int>(tris.size() / 3), *hf, cfg.walkableClimb)) {
-        return fail("rasterising");
-    }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) {
-        return fail("the compact heightfield");
-    }
-    hf.reset();
-    // Obstacles lose their whole footprint, tops included, before the erosion keeps agents a
-    // radius away from its rim.
-    for (const NavBox& box : boxes) {
-        if (box.obstacle) {
-            std::vector<float> outline = Footprint(box);
-            float bottom = INF, top = -INF;
-            for (const Vector3& c : Corners(box)) {
-                bottom = std::min(bottom, c.y);
-                top = std::max(top, c.y);
-            }
-            rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(outline.size() / 3), bottom - s.maxClimb,
-                                 top + cfg.ch * 2.f, RC_NULL_AREA, *chf);
-        }
-    }
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
-        return fail("eroding");
-    }
-    if (!rcBuildDistanceField(&ctx, *chf) || !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-        return fail("the regions");
-    }
-    std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
-        return fail("the contours");
-    }
-    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
-        return fail("the polygons");
-    }
-    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
-        return fail("the detail mesh");
-    }
-    if (pmesh->npolys == 0) {
-        error = "nothing walkable is left for agents of this radius and height";
-        return nullptr;
-    }
-    if (pmesh->nverts >= 0xffff) {
-        error = "the mesh has too many vertices: use a larger cell size";
-        return nullptr;
-    }
-    for (int i = 0; i < pmesh->npolys; ++i) {
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? WALK_FLAG : 0;
-    }
-
-    dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.maxClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) {
-        error = "navmesh build failed at the Detour data";
-        return nullptr;
-    }
+    dtNavMeshParams meshParams{};
+    rcVcopy(meshParams.orig, &lo.x);
+    meshParams.tileWidth = static_cast<float>(tileCellsX) * cfg.cs;
+    meshParams.tileHeight = static_cast<float>(tileCellsZ) * cfg.cs;
+    meshParams.maxTiles = tilesX * tilesZ;
+    meshParams.maxPolys = 1 << (22 - tileBits);
     auto out = std::make_unique<BuiltMesh>();
     out->mesh.reset(dtAllocNavMesh());
-    if (!out->mesh || dtStatusFailed(out->mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
+    if (!out->mesh || dtStatusFailed(out->mesh->init(&meshParams))) {
         error = "navmesh build failed at the Detour mesh";
+        return nullptr;
+    }
+    // Tile by tile, so that what a build holds while it runs is a tile's worth of cells.
+    for (int tz = 0; tz < tilesZ; ++tz) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            TileSpot spot{tx, tz, tx * tileCellsX - cfg.borderSize, tz * tileCellsZ - cfg.borderSize, gridWidth,
+                          gridHeight};
+            cfg.width = std::min(tileCellsX, gridWidth - tx * tileCellsX) + cfg.borderSize * 2;
+            cfg.height = std::min(tileCellsZ, gridHeight - tz * tileCellsZ) + cfg.borderSize * 2;
+            rcVcopy(cfg.bmin, &lo.x);
+            rcVcopy(cfg.bmax, &hi.x);
+            cfg.bmin[0] = lo.x + static_cast<float>(spot.firstX) * cfg.cs;
+            cfg.bmin[2] = lo.z + static_cast<float>(spot.firstZ) * cfg.cs;
+            cfg.bmax[0] = cfg.bmin[0] + static_cast<float>(cfg.width) * cfg.cs;
+            cfg.bmax[2] = cfg.bmin[2] + static_cast<float>(cfg.height) * cfg.cs;
+            unsigned char* data = nullptr;
+            int size = 0;
+            int polygons = 0;
+            if (!BuildTile(cfg, s, spot, geometry, boxes, data, size, polygons, error)) {
+                return nullptr;
+            }
+            if (!data) {
+                continue; // nothing walkable in this tile
+            }
+            if (dtStatusFailed(out->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                error = "navmesh build failed at the Detour mesh";
+                return nullptr;
+            }
+            out->polygons += polygons;
+        }
+    }
+    if (out->polygons == 0) {
+        error = "nothing walkable is left for agents of this radius and height";
         return nullptr;
     }
     out->query.reset(dtAllocNavMeshQuery());
@@ -312,7 +409,6 @@ std::unique_ptr<BuiltMesh> Build(const NavBuildSettings& s, const std::vector<Na
         error = "navmesh build failed at the query";
         return nullptr;
     }
-    out->polygons = pmesh->npolys;
     const dtNavMesh& nav = *out->mesh;
     for (int t = 0; t < nav.getMaxTiles(); ++t) {
         const dtMeshTile* tile = nav.getTile(t);
