@@ -391,7 +391,10 @@ void BotAutoplay::KeepPlaying() {
     if (_upgrades->Tick(zone ? zone->cost() : 0)) {
         return;
     }
-    if (zone && (zone->isPaying() || SaveManager::GetSaveData().Money >= zone->cost()) && _bot.player()) {
+    // A zone goes on taking coins while the player stands on it, and takes none once the money is
+    // spent: then the bot earns the rest first.
+    const int money = SaveManager::GetSaveData().Money;
+    if (zone && money > 0 && (zone->isPaying() || money >= zone->cost()) && _bot.player()) {
         _skill = Skill::StandOn;
         const Vector3 at = zone->transform()->position();
         Walk(_bakery->WayTo(_bot.player()->transform()->position(), at), STAND_RADIUS);
