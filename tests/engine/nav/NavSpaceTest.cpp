@@ -106,6 +106,50 @@ TEST(NavSpaceBuild, FailuresSayWhy) {
     }
 }
 
+// However many tiles a volume takes, the mesh is one: a diagonal across it is a straight path, and
+// it ends an agent radius inside the volume on every side, as the floor goes on beyond.
+TEST(NavSpaceBuild, AWideVolumeIsOneMeshEndingARadiusInsideItsRim) {
+    struct Case {
+        const char* name;
+        float half;
+        float cellSize;
+    };
+    const Case cases[] = {
+        {"one tile", 5.f, 0.2f},
+        {"three by three tiles", 20.f, 0.2f},
+        {"tiles that do not divide the grid", 30.5f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavBuildSettings settings;
+        settings.cellSize = c.cellSize;
+        settings.boundsMin = {-c.half, -5.f, -c.half};
+        settings.boundsMax = {c.half, 5.f, c.half};
+        NavSpace space;
+        std::string error;
+        const NavSpace::Id surface =
+            space.AddSurface(settings, {NavBox{{0.f, -0.5f, 0.f}, IdentityQuat(), {40.f, 0.5f, 40.f}, false}}, error);
+        ASSERT_NE(surface, NavSpace::NONE) << error;
+
+        const Vector3 from(-c.half + 1.f, 0.f, -c.half + 1.f), to(c.half - 1.f, 0.f, c.half - 1.f);
+        std::vector<Vector3> path;
+        ASSERT_TRUE(space.FindPath(surface, from, to, path));
+        EXPECT_EQ(path.size(), 2u);
+        EXPECT_NEAR(path.back().x, to.x, 0.05f);
+        EXPECT_NEAR(path.back().z, to.z, 0.05f);
+
+        Vector3 lo(INFINITY), hi(-INFINITY);
+        for (const Vector3& v : space.SurfaceTriangles(surface)) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        const float rim = c.half - settings.agentRadius;
+        for (float edge : {-lo.x, -lo.z, hi.x, hi.z}) {
+            EXPECT_NEAR(edge, rim, c.cellSize * 1.5f);
+        }
+    }
+}
+
 // A batch makes its meshes side by side: each surface comes out as its own build made alone would
 // make it, failures included, and new surfaces take their ids in the batch's order.
 TEST(NavSpaceBuild, ABatchBuildsAsTheBuildsOneByOne) {
