@@ -392,6 +392,11 @@ std::unique_ptr<BuiltMesh> Build(const NavBuildSettings& s, const std::vector<Na
             if (!data) {
                 continue; // nothing walkable in this tile
             }
+            if (polygons > meshParams.maxPolys) {
+                dtFree(data);
+                error = "a tile has more polygons than its references can tell apart: use a larger cell size";
+                return nullptr;
+            }
             if (dtStatusFailed(out->mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
                 dtFree(data);
                 error = "navmesh build failed at the Detour mesh";
