@@ -150,11 +150,20 @@ std::vector<float> Footprint(const NavBox& box) {
     return out;
 }
 
-// The boxes as Recast's triangles, with the area each is rasterised as.
+// An obstacle's outline seen from above and the heights it takes out of the walkable surface.
+struct ObstacleArea {
+    std::vector<float> outline;
+    float bottom = 0.f;
+    float top = 0.f;
+};
+
+// The boxes as Recast's triangles, with the area each is rasterised as, and the obstacles' areas:
+// worked out once per build, used by every tile.
 struct Geometry {
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
+    std::vector<ObstacleArea> obstacles;
 };
 
 // Where a tile lies in the grid of the whole surface, which is cellsX by cellsZ cells: the cell its
@@ -171,7 +180,7 @@ struct TileSpot {
 // The Detour data of one tile, whose bounds, border included, are cfg's (data stays null where nothing
 // walkable is left in it). False, with the message, when a step fails.
 bool BuildTile(const rcConfig& cfg, const NavBuildSettings& s, const TileSpot& spot, const Geometry& geometry,
-               const std::vector<NavBox>& boxes, unsigned char*& data, int& size, int& polygons, std::string& error) {
+               unsigned char*& data, int& size, int& polygons, std::string& error) {
     BuildContext ctx;
     auto fail = [&](const char* step) {
         error = std::string("navmesh build failed at ") + step + (ctx.errors.empty() ? "" : ": " + ctx.errors);
@@ -208,17 +217,9 @@ bool BuildTile(const rcConfig& cfg, const NavBuildSettings& s, const TileSpot& s
     }
     // Obstacles lose their whole footprint, tops included, before the erosion keeps agents a
     // radius away from its rim.
-    for (const NavBox& box : boxes) {
-        if (box.obstacle) {
-            std::vector<float> outline = Footprint(box);
-            float bottom = INF, top = -INF;
-            for (const Vector3& c : Corners(box)) {
-                bottom = std::min(bottom, c.y);
-                top = std::max(top, c.y);
-            }
-            rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(outline.size() / 3), bottom - s.maxClimb,
-                                 top + cfg.ch * 2.f, RC_NULL_AREA, *chf);
-        }
+    for (const ObstacleArea& o : geometry.obstacles) {
+        rcMarkConvexPolyArea(&ctx, o.outline.data(), static_cast<int>(o.outline.size() / 3), o.bottom - s.maxClimb,
+                             o.top + cfg.ch * 2.f, RC_NULL_AREA, *chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
         return fail("eroding");
@@ -291,25 +292,30 @@ std::unique_ptr<BuiltMesh> Build(const NavBuildSettings& s, const std::vector<Na
         error = "cell size, cell height and agent height must be positive, radius and climb not negative";
         return nullptr;
     }
-    Geometry geometry;
-    std::vector<float>& verts = geometry.verts;
-    std::vector<int>& tris = geometry.tris;
-    std::vector<unsigned char>& areas = geometry.areas;
+    Geometry g;
     Vector3 lo(INF), hi(-INF);
     int walkables = 0;
     for (const NavBox& box : boxes) {
-        size_t first = tris.size() / 3;
-        AppendBox(box, verts, tris);
-        areas.resize(tris.size() / 3, RC_NULL_AREA);
+        size_t first = g.tris.size() / 3;
+        AppendBox(box, g.verts, g.tris);
+        g.areas.resize(g.tris.size() / 3, RC_NULL_AREA);
         if (!box.obstacle) {
             ++walkables;
-            rcMarkWalkableTriangles(nullptr, s.maxSlope, verts.data(), static_cast<int>(verts.size() / 3),
-                                    tris.data() + first * 3, static_cast<int>(tris.size() / 3 - first),
-                                    areas.data() + first);
+            rcMarkWalkableTriangles(nullptr, s.maxSlope, g.verts.data(), static_cast<int>(g.verts.size() / 3),
+                                    g.tris.data() + first * 3, static_cast<int>(g.tris.size() / 3 - first),
+                                    g.areas.data() + first);
         }
-        for (const Vector3& c : Corners(box)) {
+        const std::array<Vector3, 8> corners = Corners(box);
+        for (const Vector3& c : corners) {
             lo = glm::min(lo, c);
             hi = glm::max(hi, c);
+        }
+        if (box.obstacle) {
+            ObstacleArea& o = g.obstacles.emplace_back(ObstacleArea{Footprint(box), INF, -INF});
+            for (const Vector3& c : corners) {
+                o.bottom = std::min(o.bottom, c.y);
+                o.top = std::max(o.top, c.y);
+            }
         }
     }
     if (walkables == 0) {
@@ -386,7 +392,7 @@ std::unique_ptr<BuiltMesh> Build(const NavBuildSettings& s, const std::vector<Na
             unsigned char* data = nullptr;
             int size = 0;
             int polygons = 0;
-            if (!BuildTile(cfg, s, spot, geometry, boxes, data, size, polygons, error)) {
+            if (!BuildTile(cfg, s, spot, g, data, size, polygons, error)) {
                 return nullptr;
             }
             if (!data) {
